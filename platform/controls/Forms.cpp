@@ -1,0 +1,141 @@
+#include "platform/controls/Forms.h"
+
+#include <map>
+#include <utility>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/Exceptions.h"
+#include "platform/FormReader.h"
+
+namespace {
+
+std::map<std::string, std::pair<const uint8_t*, size_t>>& FormResources() {
+  static std::map<std::string, std::pair<const uint8_t*, size_t>> resources;
+  return resources;
+}
+
+const TEnumInfo& BorderStyleNames() {
+  static const TEnumInfo names{
+      {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+  return names;
+}
+
+const TEnumInfo& PositionNames() {
+  static const TEnumInfo names{{"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+                                "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
+                                "poOwnerFormCenter"}};
+  return names;
+}
+
+}  // namespace
+
+void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, size_t Size) {
+  FormResources()[ClassName] = {Data, Size};
+}
+
+// The form's top-level window: fills itself with the form's colour.
+class TForm::Window final : public QWidget {
+ public:
+  explicit Window(TForm& Form) : FForm(Form) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorToQColor(FForm.Color()));
+  }
+
+ private:
+  TForm& FForm;
+};
+
+const TClassInfo& TForm::StaticClass() {
+  static const TClassInfo info = BuildClassInfo<TForm, TComponent>("TForm", [](auto& c) {
+    c.Integer("Left", &TForm::Left);
+    c.Integer("Top", &TForm::Top);
+    c.template Enum<TFormBorderStyle>("BorderStyle", BorderStyleNames(), &TForm::BorderStyle,
+                                      &TForm::SetBorderStyle, bsSizeable);
+    c.String("Caption", &TForm::Caption, &TForm::SetCaption);
+    c.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
+    c.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
+    c.Integer("Color", &TForm::Color, &TForm::SetColor, clBtnFace, &ColorIdents());
+    c.Boolean("TransparentColor", &TForm::TransparentColor, false);
+    c.Integer("TransparentColorValue", &TForm::TransparentColorValue, 0, &ColorIdents());
+    c.Object("Font", &TForm::Font);
+    c.template Enum<TPosition>("Position", PositionNames(), &TForm::Position, &TForm::Position,
+                               poDesigned);
+    c.Event("OnCreate", &TForm::OnCreate);
+    c.Integer("PixelsPerInch", &TForm::PixelsPerInch);
+    c.Integer("TextHeight", &TForm::TextHeight);
+  });
+  return info;
+}
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FWindow(std::make_unique<Window>(*this)) {}
+
+TForm::~TForm() {
+  // The components go first: their widgets live inside the window.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+void TForm::InitFromResource() {
+  auto& resources = FormResources();
+  auto it = resources.find(ClassName());
+  if (it == resources.end())
+    throw EResNotFound(Format("Resource %s not found", ClassName().c_str()));
+  ReadComponentRes(*this, it->second.first, it->second.second);
+  OnCreate(this);
+}
+
+QWidget* TForm::Widget() const { return FWindow.get(); }
+
+int32_t TForm::ClientWidth() const { return FWindow->width(); }
+void TForm::SetClientWidth(int32_t Value) { FWindow->setFixedWidth(Value); }
+int32_t TForm::ClientHeight() const { return FWindow->height(); }
+void TForm::SetClientHeight(int32_t Value) { FWindow->setFixedHeight(Value); }
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+  FBorderStyle = Value;
+  FWindow->setWindowFlag(Qt::FramelessWindowHint, Value == bsNone);
+}
+
+void TForm::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  FWindow->setWindowTitle(QString::fromStdString(Value));
+}
+
+void TForm::SetColor(TColor Value) {
+  FColor = Value;
+  FWindow->update();
+}
+
+void TForm::SetDoubleBuffered(bool Value) {
+  // Qt paints every widget through a back buffer already; the flag only records the request.
+  FDoubleBuffered = Value;
+}
+
+void TForm::Loaded() {
+  TComponent::Loaded();
+  FWindow->setFont(FFont.ToQFont());
+  FWindow->move(Left, Top);
+}
+
+void TForm::Show() {
+  if (!FShown && (Position == poScreenCenter || Position == poDesktopCenter)) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      FWindow->move(area.center() - QPoint(FWindow->width() / 2, FWindow->height() / 2));
+    }
+  }
+  FShown = true;
+  FWindow->showNormal();
+  FWindow->raise();
+  FWindow->activateWindow();
+}
+
+void TForm::Close() { FWindow->close(); }
+
+void TForm::Minimize() { FWindow->showMinimized(); }

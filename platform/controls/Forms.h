@@ -1,0 +1,84 @@
+// The form: a top-level window built from its form description.
+//
+// A form class registers the binary form description of its class (RegisterFormResource); the
+// application creates the form, reads that description into it (every component, property and
+// handler) and then runs its OnCreate handler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Classes.h"
+#include "platform/controls/Graphics.h"
+
+class QWidget;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+
+// Makes Data (a binary form description that outlives the program's use of it) the
+// description of forms of class ClassName.
+void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, size_t Size);
+
+class TForm : public TComponent {
+  VCL_CLASS(TForm, TComponent)
+
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  // Reads the registered description of this form's class into it, then runs OnCreate. Throws
+  // EResNotFound when no description is registered, and the reader's errors.
+  void InitFromResource();
+
+  QWidget* Widget() const;
+
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t ClientWidth() const;
+  void SetClientWidth(int32_t Value);
+  int32_t ClientHeight() const;
+  void SetClientHeight(int32_t Value);
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool TransparentColor = false;
+  TColor TransparentColorValue = 0;
+  TFont* Font() { return &FFont; }
+  TPosition Position = poDesigned;
+  int32_t PixelsPerInch = 96;
+  int32_t TextHeight = 13;
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value);
+  TNotifyEvent OnCreate;
+
+  // Shows the window; the first time, a form positioned at the screen's centre goes there.
+  void Show();
+  void Close();
+  void Minimize();
+  void Loaded() override;
+
+ private:
+  class Window;
+  std::unique_ptr<Window> FWindow;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  std::string FCaption;
+  TColor FColor = clBtnFace;
+  TFont FFont;
+  bool FDoubleBuffered = false;
+  bool FShown = false;
+};

@@ -1,0 +1,20 @@
+object ZelmorOkno: TZelmorOkno
+  Left = 0
+  Top = 0
+  BorderStyle = bsNone
+  Caption = ''
+  ClientHeight = 383
+  ClientWidth = 444
+  Color = 8794333
+  TransparentColor = True
+  TransparentColorValue = 8794333
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  Position = poScreenCenter
+  OnCreate = FormCreate
+  PixelsPerInch = 96
+  TextHeight = 13
+end

@@ -1,0 +1,59 @@
+// The main window built from the embedded form description.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "app/ZelmorKod.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/FormReader.h"
+
+namespace {
+
+TEST(StartupTest, BuildsTheMainWindowFromTheEmbeddedFormAndRunsFormCreate) {
+  FormatSettings().DecimalSeparator = ',';
+  UseLatestCommonDialogs = true;
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Name(), "ZelmorOkno");
+  EXPECT_EQ(window->ClientWidth(), 444);
+  EXPECT_EQ(window->ClientHeight(), 383);
+  EXPECT_EQ(window->BorderStyle(), bsNone);
+  EXPECT_TRUE(window->Widget()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->Color(), 8794333);
+  EXPECT_TRUE(window->TransparentColor);
+  EXPECT_EQ(window->Font()->Name, "Tahoma");
+  EXPECT_EQ(window->Font()->Height, -11);
+  EXPECT_EQ(window->Position, poScreenCenter);
+  // FormCreate ran once the form was read.
+  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
+  EXPECT_FALSE(UseLatestCommonDialogs);
+  EXPECT_TRUE(window->DoubleBuffered());
+  delete window;
+}
+
+TEST(StartupTest, AFormThatNamesAMissingHandlerFailsClearly) {
+  const auto bytes = TextFormToBinary(
+      "object ZelmorOkno: TZelmorOkno\n  OnCreate = FormDestroy\nend\n");
+  TZelmorOkno window(nullptr);
+  try {
+    ReadComponentRes(window, bytes.data(), bytes.size());
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find("has no handler named FormDestroy"), std::string::npos) << e.Message();
+  }
+}
+
+TEST(StartupTest, TheDefaultErrorDisplayShowsTheMessageAndGoesOn) {
+  std::vector<std::string> shown;
+  Application().OnException = [&](const std::string& m) { shown.push_back(m); };
+  Application().Dispatch([] { throw EWriteError("Stream write error"); });
+  Application().Dispatch([] {});
+  Application().OnException = nullptr;
+  EXPECT_EQ(shown, std::vector<std::string>{"Stream write error"});
+}
+
+}  // namespace

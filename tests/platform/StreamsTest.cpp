@@ -1,0 +1,636 @@
+#include "platform/Streams.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Exceptions.h"
+
+// AddressSanitizer turns a failed allocation into an abort, so the test that provokes one is
+// skipped under it. GCC and clang announce it differently.
+#if defined(__SANITIZE_ADDRESS__)
+#define VINTARO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VINTARO_TEST_ASAN 1
+#endif
+#endif
+#ifndef VINTARO_TEST_ASAN
+#define VINTARO_TEST_ASAN 0
+#endif
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> ReadAll(TStream& stream) {
+  std::vector<uint8_t> data(static_cast<size_t>(stream.Size()));
+  stream.SetPosition(0);
+  stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
+  return data;
+}
+
+// Fills Stream with Text and puts the position back at the start.
+void Fill(TMemoryStream& Stream, const std::string& Text) {
+  Stream.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
+  Stream.SetPosition(0);
+}
+
+// Runs Action and returns the message of the exception of type E it throws; fails the test when
+// it throws nothing.
+template <typename E, typename F>
+std::string MessageOf(F&& Action) {
+  try {
+    Action();
+  } catch (const E& e) {
+    return e.Message();
+  }
+  ADD_FAILURE() << "no exception thrown";
+  return {};
+}
+
+// A stream over a memory stream that hands out at most MaxChunk bytes per Read and keeps the
+// largest Count it was asked for, as a pipe or a socket would. It does not override Size(), so
+// it also runs TStream's own seek-based Size().
+class TrickleStream : public TStream {
+ public:
+  TrickleStream(const std::string& text, int64_t maxChunk) : FMaxChunk(maxChunk) {
+    FInner.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+    FInner.SetPosition(0);
+  }
+  int64_t Read(void* Buffer, int64_t Count) override {
+    LargestRead = std::max(LargestRead, Count);
+    return FInner.Read(Buffer, std::min(Count, FMaxChunk));
+  }
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    return FInner.Write(Buffer, std::min(Count, FMaxChunk));
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FInner.Seek(Offset, Origin); }
+  const std::vector<uint8_t>& Data() const { return FInner.Bytes(); }
+
+  int64_t LargestRead = 0;
+
+ private:
+  TMemoryStream FInner;
+  int64_t FMaxChunk;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The shared behaviour of TStream: ReadBuffer, WriteBuffer, CopyFrom, Size and SetSize.
+
+TEST(StreamTest, ReadBufferShortOfDataThrowsReadError) {
+  TMemoryStream stream;
+  Fill(stream, "abc");
+  uint8_t buffer[4] = {};
+  EXPECT_EQ(MessageOf<EReadError>([&] { stream.ReadBuffer(buffer, 4); }), "Stream read error");
+}
+
+TEST(StreamTest, ReadBufferOfNothingDoesNothingEvenAtTheEnd) {
+  TMemoryStream stream;
+  EXPECT_NO_THROW(stream.ReadBuffer(nullptr, 0));
+  EXPECT_NO_THROW(stream.ReadBuffer(nullptr, -5));
+  EXPECT_EQ(stream.Position(), 0);
+}
+
+TEST(StreamTest, ReadBufferAndWriteBufferGatherPartialTransfers) {
+  TrickleStream stream("hello, world", 3);
+  char text[12];
+  stream.ReadBuffer(text, 12);
+  EXPECT_EQ(std::string(text, 12), "hello, world");
+
+  stream.SetPosition(0);
+  stream.WriteBuffer("HELLO", 5);
+  EXPECT_EQ(stream.Data(), Bytes("HELLO, world"));
+}
+
+TEST(StreamTest, DefaultSizeKeepsThePosition) {
+  TrickleStream stream("0123456789", 100);
+  stream.SetPosition(4);
+  EXPECT_EQ(stream.Size(), 10);
+  EXPECT_EQ(stream.Position(), 4);
+}
+
+TEST(StreamTest, DefaultSetSizeIsRefused) {
+  TrickleStream stream("abc", 100);
+  EXPECT_THROW(stream.SetSize(1), EStreamError);
+  EXPECT_EQ(stream.Data(), Bytes("abc"));
+}
+
+TEST(StreamTest, CopyFromCountZeroCopiesTheWholeSourceFromItsStart) {
+  TMemoryStream source;
+  Fill(source, "whole source");
+  source.SetPosition(6);
+  TMemoryStream dest;
+  Fill(dest, ">");
+  dest.Seek(0, TSeekOrigin::soEnd);
+  EXPECT_EQ(dest.CopyFrom(source, 0), 12);
+  EXPECT_EQ(dest.Bytes(), Bytes(">whole source"));
+  EXPECT_EQ(source.Position(), 12);
+}
+
+TEST(StreamTest, CopyFromCountCopiesFromTheSourcePosition) {
+  TMemoryStream source;
+  Fill(source, "0123456789");
+  source.SetPosition(2);
+  TMemoryStream dest;
+  EXPECT_EQ(dest.CopyFrom(source, 5), 5);
+  EXPECT_EQ(dest.Bytes(), Bytes("23456"));
+  EXPECT_EQ(source.Position(), 7);
+}
+
+TEST(StreamTest, CopyFromMoreThanTheCopyBufferKeepsEveryByteInOrder) {
+  // 200 000 bytes take several rounds of the 64 KiB buffer; a pattern that does not repeat at
+  // the buffer size shows a lost or repeated round.
+  std::string text(200000, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i % 251);
+  TrickleStream source(text, 1000);
+  TMemoryStream dest;
+  EXPECT_EQ(dest.CopyFrom(source, 0), 200000);
+  EXPECT_EQ(dest.Bytes(), Bytes(text));
+  EXPECT_LE(source.LargestRead, 64 * 1024);
+}
+
+TEST(StreamTest, CopyFromASourceThatRunsOutThrowsReadError) {
+  struct Case {
+    const char* Name;
+    int64_t Count;
+  };
+  const Case cases[] = {
+      {"one byte too many", 11},
+      {"negative count", -1},
+      // Must fail on reading, not by trying to allocate a buffer of a terabyte first.
+      {"count far beyond the source", int64_t{1} << 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream source;
+  Fill(source, "0123456789");
+    TMemoryStream dest;
+    EXPECT_EQ(MessageOf<EReadError>([&] { dest.CopyFrom(source, c.Count); }), "Stream read error");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemoryStream
+
+TEST(MemoryStreamTest, WritesAndReadsBackAtThePosition) {
+  TMemoryStream stream;
+  EXPECT_EQ(stream.Write("hello world", 11), 11);
+  EXPECT_EQ(stream.Position(), 11);
+  EXPECT_EQ(stream.Size(), 11);
+
+  // Overwriting inside the data keeps the size.
+  stream.SetPosition(6);
+  stream.WriteBuffer("WORLD", 5);
+  EXPECT_EQ(stream.Size(), 11);
+  EXPECT_EQ(stream.Bytes(), Bytes("hello WORLD"));
+
+  // Overwriting across the end grows it by the part that sticks out.
+  stream.SetPosition(9);
+  stream.WriteBuffer("LD!", 3);
+  EXPECT_EQ(stream.Bytes(), Bytes("hello WORLD!"));
+
+  stream.SetPosition(3);
+  char text[5];
+  EXPECT_EQ(stream.Read(text, 5), 5);
+  EXPECT_EQ(std::string(text, 5), "lo WO");
+  EXPECT_EQ(stream.Position(), 8);
+}
+
+TEST(MemoryStreamTest, ReadGivesWhatIsLeftThenNothing) {
+  TMemoryStream stream;
+  Fill(stream, "abcdef");
+  stream.SetPosition(4);
+  char text[10] = {};
+  EXPECT_EQ(stream.Read(text, 10), 2);
+  EXPECT_EQ(std::string(text, 2), "ef");
+  EXPECT_EQ(stream.Read(text, 10), 0);
+  EXPECT_EQ(stream.Read(text, -1), 0);
+  stream.SetPosition(100);
+  EXPECT_EQ(stream.Read(text, 10), 0);
+  EXPECT_EQ(stream.Position(), 100);
+}
+
+TEST(MemoryStreamTest, WritingPastTheEndFillsTheGapWithZeros) {
+  TMemoryStream stream;
+  Fill(stream, "ab");
+  stream.SetPosition(6);
+  stream.WriteBuffer("xy", 2);
+  EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{'a', 'b', 0, 0, 0, 0, 'x', 'y'}));
+  EXPECT_EQ(stream.Position(), 8);
+}
+
+TEST(MemoryStreamTest, SeeksFromEachOrigin) {
+  struct Case {
+    int64_t Offset;
+    TSeekOrigin Origin;
+    int64_t Expected;
+  };
+  // Starting at position 5 of a 10-byte stream.
+  const Case cases[] = {
+      {3, TSeekOrigin::soBeginning, 3},  {0, TSeekOrigin::soBeginning, 0},
+      {-2, TSeekOrigin::soCurrent, 3},   {4, TSeekOrigin::soCurrent, 9},
+      {-5, TSeekOrigin::soCurrent, 0},   {0, TSeekOrigin::soEnd, 10},
+      {-1, TSeekOrigin::soEnd, 9},       {5, TSeekOrigin::soEnd, 15},
+      {-10, TSeekOrigin::soEnd, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
+    TMemoryStream stream;
+  Fill(stream, "0123456789");
+    stream.SetPosition(5);
+    EXPECT_EQ(stream.Seek(c.Offset, c.Origin), c.Expected);
+    EXPECT_EQ(stream.Position(), c.Expected);
+    EXPECT_EQ(stream.Size(), 10);
+  }
+}
+
+TEST(MemoryStreamTest, SeekToAnImpossiblePositionThrowsAndKeepsThePosition) {
+  struct Case {
+    int64_t Offset;
+    TSeekOrigin Origin;
+  };
+  const Case cases[] = {
+      {-1, TSeekOrigin::soBeginning},
+      {-6, TSeekOrigin::soCurrent},
+      {-11, TSeekOrigin::soEnd},
+      {std::numeric_limits<int64_t>::min(), TSeekOrigin::soCurrent},
+      // Would overflow a 64-bit position.
+      {std::numeric_limits<int64_t>::max(), TSeekOrigin::soCurrent},
+      {std::numeric_limits<int64_t>::max(), TSeekOrigin::soEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
+    TMemoryStream stream;
+  Fill(stream, "0123456789");
+    stream.SetPosition(5);
+    EXPECT_EQ(MessageOf<EStreamError>([&] { stream.Seek(c.Offset, c.Origin); }), "Invalid stream position");
+    EXPECT_EQ(stream.Position(), 5);
+  }
+}
+
+TEST(MemoryStreamTest, SetSizeGrowsWithZerosAndKeepsThePosition) {
+  TMemoryStream stream;
+  Fill(stream, "abc");
+  stream.SetPosition(2);
+  stream.SetSize(6);
+  EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0}));
+  EXPECT_EQ(stream.Position(), 2);
+}
+
+TEST(MemoryStreamTest, SetSizeShrinksAndPullsThePositionBackToTheEnd) {
+  TMemoryStream stream;
+  Fill(stream, "abcdef");
+  stream.SetPosition(5);
+  stream.SetSize(2);
+  EXPECT_EQ(stream.Bytes(), Bytes("ab"));
+  EXPECT_EQ(stream.Position(), 2);
+
+  // Growing again must not bring the old bytes back.
+  stream.SetSize(4);
+  EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{'a', 'b', 0, 0}));
+}
+
+TEST(MemoryStreamTest, ClearEmptiesTheStream) {
+  TMemoryStream stream;
+  Fill(stream, "abcdef");
+  stream.SetPosition(3);
+  stream.Clear();
+  EXPECT_EQ(stream.Size(), 0);
+  EXPECT_EQ(stream.Position(), 0);
+  stream.WriteBuffer("z", 1);
+  EXPECT_EQ(stream.Bytes(), Bytes("z"));
+}
+
+TEST(MemoryStreamTest, ImpossibleSizesThrowAndLeaveTheStreamAsItWas) {
+  const int64_t physical = int64_t{sysconf(_SC_PHYS_PAGES)} * sysconf(_SC_PAGESIZE);
+  struct Case {
+    const char* Name;
+    int64_t Size;
+  };
+  // All of these are refused before any memory is asked for.
+  const Case cases[] = {
+      {"largest 64-bit size", std::numeric_limits<int64_t>::max()},
+      {"a petabyte", int64_t{1} << 50},
+      {"more than the machine has", physical + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream stream;
+    Fill(stream, "abcdef");
+    stream.SetPosition(4);
+    EXPECT_EQ(MessageOf<EStreamError>([&] { stream.SetSize(c.Size); }),
+              "Out of memory while expanding memory stream");
+    EXPECT_EQ(stream.Bytes(), Bytes("abcdef"));
+    EXPECT_EQ(stream.Position(), 4);
+
+    // The same size reached by writing at a far position.
+    stream.SetPosition(c.Size - 1);
+    EXPECT_EQ(MessageOf<EStreamError>([&] { stream.WriteBuffer("xy", 2); }),
+              "Out of memory while expanding memory stream");
+    EXPECT_EQ(stream.Bytes(), Bytes("abcdef"));
+    EXPECT_EQ(stream.Position(), c.Size - 1);
+  }
+}
+
+TEST(MemoryStreamTest, AFailedAllocationThrowsAndLeavesTheStreamAsItWas) {
+#if VINTARO_TEST_ASAN
+  GTEST_SKIP() << "AddressSanitizer aborts on a failed allocation instead of failing it";
+#endif
+  // Limit the address space to what the process has now plus 256 MiB, so that growing to 1 GiB
+  // fails in the allocator, whatever the machine's memory.
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0);
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &original), 0);
+  rlimit limited = original;
+  limited.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{256} << 20);
+  if (original.rlim_cur != RLIM_INFINITY && original.rlim_cur < limited.rlim_cur)
+    limited.rlim_cur = original.rlim_cur;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  struct Restore {
+    rlimit Limit;
+    ~Restore() { setrlimit(RLIMIT_AS, &Limit); }
+  } restore{original};
+
+  TMemoryStream stream;
+  Fill(stream, "abcdef");
+  stream.SetPosition(4);
+  EXPECT_EQ(MessageOf<EStreamError>([&] { stream.SetSize(int64_t{1} << 30); }),
+            "Out of memory while expanding memory stream");
+  stream.SetPosition((int64_t{1} << 30) - 1);
+  EXPECT_EQ(MessageOf<EStreamError>([&] { stream.WriteBuffer("xy", 2); }),
+            "Out of memory while expanding memory stream");
+  EXPECT_EQ(stream.Bytes(), Bytes("abcdef"));
+  EXPECT_EQ(stream.Position(), (int64_t{1} << 30) - 1);
+}
+
+TEST(MemoryStreamTest, NegativeSizeIsRefused) {
+  TMemoryStream stream;
+  Fill(stream, "abc");
+  EXPECT_EQ(MessageOf<EStreamError>([&] { stream.SetSize(-1); }), "Invalid stream size");
+  EXPECT_EQ(stream.Bytes(), Bytes("abc"));
+}
+
+TEST(MemoryStreamTest, AppendingByteByByteReallocatesOnlyLogarithmically) {
+  // Growing to exactly the needed size each time would copy the data on every byte and make
+  // building a stream quadratic; the number of times the block moves shows which it is.
+  TMemoryStream stream;
+  int moves = 0;
+  const uint8_t* memory = nullptr;
+  for (int i = 0; i < (1 << 20); ++i) {
+    const auto byte = static_cast<uint8_t>(i);
+    stream.WriteBuffer(&byte, 1);
+    if (stream.Memory() != memory) {
+      ++moves;
+      memory = stream.Memory();
+    }
+  }
+  EXPECT_EQ(stream.Size(), 1 << 20);
+  EXPECT_LE(moves, 40);
+  EXPECT_EQ(stream.Bytes()[300000], static_cast<uint8_t>(300000));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileStream
+
+namespace {
+
+// The descriptors this process has open, from /proc/self/fd.
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] != '.') fds.insert(std::atoi(entry->d_name));
+    }
+    closedir(dir);
+  }
+  return fds;
+}
+
+}  // namespace
+
+// Each test works in a folder of its own, removed afterwards.
+class FileStreamTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "vintaro-streams-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    FFolder = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& name : FCreated) std::remove(name.c_str());
+    rmdir(FFolder.c_str());
+  }
+  // A path in the test's folder, removed at the end of the test.
+  std::string PathOf(const std::string& name) {
+    FCreated.push_back(FFolder + "/" + name);
+    return FCreated.back();
+  }
+  static void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  std::string FFolder;
+  std::vector<std::string> FCreated;
+};
+
+TEST_F(FileStreamTest, CreateMakesANewFileWithTheBytesWritten) {
+  const std::string path = PathOf("new.bin");
+  {
+    TFileStream stream(path, fmCreate);
+    EXPECT_EQ(stream.FileName(), path);
+    stream.WriteBuffer("hello", 5);
+    EXPECT_EQ(stream.Size(), 5);
+    // A created file can be read back through the same stream.
+    EXPECT_EQ(ReadAll(stream), Bytes("hello"));
+  }
+  EXPECT_EQ(ReadFile(path), "hello");
+}
+
+TEST_F(FileStreamTest, CreateOverAnExistingFileEmptiesIt) {
+  const std::string path = PathOf("old.bin");
+  WriteFile(path, "old contents that are longer");
+  {
+    TFileStream stream(path, fmCreate);
+    EXPECT_EQ(stream.Size(), 0);
+    stream.WriteBuffer("new", 3);
+  }
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST_F(FileStreamTest, CreateInAMissingFolderNamesThePathAndTheReason) {
+  const std::string path = FFolder + "/missing/x.txt";
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(path, fmCreate); }),
+            "Cannot create file \"" + path + "\". No such file or directory");
+}
+
+TEST_F(FileStreamTest, OpeningWhatCannotBeOpenedNamesThePathAndTheReason) {
+  struct Case {
+    const char* Name;
+    std::string Path;
+    uint16_t Mode;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"missing file for reading", FFolder + "/missing.bin", fmOpenRead, "No such file or directory"},
+      {"missing file for writing", FFolder + "/missing.bin", fmOpenWrite, "No such file or directory"},
+      {"missing file for both", FFolder + "/missing.bin", fmOpenReadWrite, "No such file or directory"},
+      // A folder opens for reading at the system level; it must still be refused up front.
+      {"folder for reading", FFolder, fmOpenRead, "Is a directory"},
+      {"folder for writing", FFolder, fmOpenWrite, "Is a directory"},
+      {"undefined access mode", FFolder + "/missing.bin", 0x0003, "Invalid argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { TFileStream stream(c.Path, c.Mode); }),
+              "Cannot open file \"" + c.Path + "\". " + c.Reason);
+  }
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(FFolder, fmCreate); }),
+            "Cannot create file \"" + FFolder + "\". Is a directory");
+}
+
+TEST_F(FileStreamTest, OpenModesAllowOnlyTheirDirection) {
+  struct Case {
+    const char* Name;
+    uint16_t Mode;
+    bool CanRead;
+    bool CanWrite;
+  };
+  const Case cases[] = {
+      {"read", fmOpenRead, true, false},
+      {"write", fmOpenWrite, false, true},
+      {"read and write", fmOpenReadWrite, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = PathOf(std::string("mode-") + c.Name);
+    WriteFile(path, "abcdef");
+    {
+      TFileStream stream(path, c.Mode);
+      // Opening never empties the file.
+      EXPECT_EQ(stream.Size(), 6);
+      char text[3] = {};
+      if (c.CanRead) {
+        stream.ReadBuffer(text, 3);
+        EXPECT_EQ(std::string(text, 3), "abc");
+      } else {
+        EXPECT_EQ(stream.Read(text, 3), 0);
+      }
+      stream.SetPosition(3);
+      if (c.CanWrite) {
+        stream.WriteBuffer("XYZ", 3);
+      } else {
+        EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("XYZ", 3); }), "Stream write error");
+      }
+    }
+    EXPECT_EQ(ReadFile(path), c.CanWrite ? "abcXYZ" : "abcdef");
+  }
+}
+
+TEST_F(FileStreamTest, AFullDeviceGivesStreamWriteError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
+  TFileStream stream("/dev/full", fmOpenWrite);
+  EXPECT_EQ(stream.Write("x", 1), 0);
+  EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("abc", 3); }), "Stream write error");
+}
+
+TEST_F(FileStreamTest, ReadingPastTheEndGivesWhatIsLeft) {
+  const std::string path = PathOf("short.bin");
+  WriteFile(path, "abc");
+  TFileStream stream(path, fmOpenRead);
+  char text[10];
+  EXPECT_EQ(stream.Read(text, 10), 3);
+  EXPECT_EQ(stream.Read(text, 10), 0);
+  stream.SetPosition(1);
+  EXPECT_EQ(MessageOf<EReadError>([&] { stream.ReadBuffer(text, 3); }), "Stream read error");
+}
+
+TEST_F(FileStreamTest, SeeksFromEachOrigin) {
+  const std::string path = PathOf("seek.bin");
+  WriteFile(path, "0123456789");
+  TFileStream stream(path, fmOpenRead);
+  stream.SetPosition(5);
+  EXPECT_EQ(stream.Seek(-2, TSeekOrigin::soCurrent), 3);
+  EXPECT_EQ(stream.Seek(-1, TSeekOrigin::soEnd), 9);
+  EXPECT_EQ(stream.Seek(2, TSeekOrigin::soBeginning), 2);
+  char digit;
+  stream.ReadBuffer(&digit, 1);
+  EXPECT_EQ(digit, '2');
+}
+
+TEST_F(FileStreamTest, SeekBeforeTheStartThrowsAndKeepsThePosition) {
+  const std::string path = PathOf("seek.bin");
+  WriteFile(path, "0123456789");
+  TFileStream stream(path, fmOpenRead);
+  stream.SetPosition(5);
+  EXPECT_EQ(MessageOf<EStreamError>([&] { stream.Seek(-6, TSeekOrigin::soCurrent); }),
+            "Cannot seek in file \"" + path + "\". Invalid argument");
+  EXPECT_EQ(stream.Position(), 5);
+}
+
+TEST_F(FileStreamTest, SetSizeShrinksAndGrowsTheFile) {
+  const std::string path = PathOf("size.bin");
+  {
+    TFileStream stream(path, fmCreate);
+    stream.WriteBuffer("abcdef", 6);
+    stream.SetSize(2);
+    // The position was past the new end and is pulled back to it, as in a memory stream.
+    EXPECT_EQ(stream.Position(), 2);
+    stream.SetSize(4);
+    EXPECT_EQ(stream.Position(), 2);
+    EXPECT_EQ(stream.Size(), 4);
+  }
+  EXPECT_EQ(ReadFile(path), std::string("ab\0\0", 4));
+}
+
+TEST_F(FileStreamTest, SetSizeThatTheFileRefusesThrows) {
+  const std::string path = PathOf("readonly.bin");
+  WriteFile(path, "abc");
+  TFileStream stream(path, fmOpenRead);
+  const std::string message = MessageOf<EStreamError>([&] { stream.SetSize(1); });
+  EXPECT_EQ(message.rfind("Cannot change the size of file \"" + path + "\". ", 0), 0u) << message;
+  EXPECT_EQ(ReadFile(path), "abc");
+
+  TFileStream writable(path, fmOpenReadWrite);
+  EXPECT_EQ(MessageOf<EStreamError>([&] { writable.SetSize(-1); }),
+            "Cannot change the size of file \"" + path + "\". Invalid argument");
+  EXPECT_EQ(ReadFile(path), "abc");
+}
+
+TEST_F(FileStreamTest, TheHandleIsCloseOnExecAndClosedByTheDestructor) {
+  const std::string path = PathOf("handle.bin");
+  const std::set<int> before = OpenDescriptors();
+  {
+    TFileStream stream(path, fmCreate);
+    std::vector<int> added;
+    for (int fd : OpenDescriptors())
+      if (!before.count(fd)) added.push_back(fd);
+    // opendir's own descriptor is closed again, so the stream's is the only new one.
+    ASSERT_EQ(added.size(), 1u);
+    // A child process started by the program must not inherit the file.
+    EXPECT_NE(fcntl(added[0], F_GETFD) & FD_CLOEXEC, 0);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}

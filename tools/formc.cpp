@@ -1,0 +1,2 @@
+// Placeholder: replaced by the form compiler.
+int main() { return 0; }
