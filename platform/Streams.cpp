@@ -109,7 +109,8 @@ size_t MaxMemorySize(const std::vector<uint8_t>& Data) {
 // exactly as it was and is reported as EStreamError.
 void ResizeMemory(std::vector<uint8_t>& Data, int64_t NewSize) {
   const size_t limit = MaxMemorySize(Data);
-  if (NewSize < 0 || static_cast<uint64_t>(NewSize) > limit) throw EStreamError(SMemoryStreamOutOfMemory);
+  if (NewSize < 0 || static_cast<uint64_t>(NewSize) > limit)
+    throw EStreamError(SMemoryStreamOutOfMemory);
   const auto wanted = static_cast<size_t>(NewSize);
   try {
     if (wanted > Data.capacity()) {
@@ -224,7 +225,8 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
   } while (FHandle < 0 && errno == EINTR);
   if (FHandle < 0) {
     const int error = errno;
-    if (create) throw EFCreateError(Format(SFCreateErrorEx, FileName.c_str(), std::strerror(error)));
+    if (create)
+      throw EFCreateError(Format(SFCreateErrorEx, FileName.c_str(), std::strerror(error)));
     throw EFOpenError(Format(SFOpenErrorEx, FileName.c_str(), std::strerror(error)));
   }
   // open() happily opens a folder for reading, and every read then fails; say so here instead,
@@ -247,7 +249,8 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
   auto* out = static_cast<uint8_t*>(Buffer);
   int64_t done = 0;
   while (done < Count) {
-    const ssize_t got = ::read(FHandle, out + done, static_cast<size_t>(std::min(Count - done, kMaxTransfer)));
+    const ssize_t got =
+        ::read(FHandle, out + done, static_cast<size_t>(std::min(Count - done, kMaxTransfer)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // the end of the file, or an error: report what was read
     done += got;
@@ -259,7 +262,8 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
   const auto* in = static_cast<const uint8_t*>(Buffer);
   int64_t done = 0;
   while (done < Count) {
-    const ssize_t put = ::write(FHandle, in + done, static_cast<size_t>(std::min(Count - done, kMaxTransfer)));
+    const ssize_t put =
+        ::write(FHandle, in + done, static_cast<size_t>(std::min(Count - done, kMaxTransfer)));
     if (put < 0 && errno == EINTR) continue;
     // A full disk or a read-only handle: return the short count and let WriteBuffer turn it into
     // "Stream write error". A write of 0 bytes would never progress, so it ends the loop too.
@@ -285,7 +289,8 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
       throw EStreamError(Format(SFSeekErrorEx, FFileName.c_str(), std::strerror(EINVAL)));
   }
   const off_t position = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
-  if (position < 0) throw EStreamError(Format(SFSeekErrorEx, FFileName.c_str(), std::strerror(errno)));
+  if (position < 0)
+    throw EStreamError(Format(SFSeekErrorEx, FFileName.c_str(), std::strerror(errno)));
   return static_cast<int64_t>(position);
 }
 

@@ -107,7 +107,8 @@ int64_t TCompressionStream::Write(const void* Buffer, int64_t Count) {
 }
 
 int64_t TCompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-  if (Offset == 0 && Origin == TSeekOrigin::soCurrent) return static_cast<int64_t>(FState->Z.total_in);
+  if (Offset == 0 && Origin == TSeekOrigin::soCurrent)
+    return static_cast<int64_t>(FState->Z.total_in);
   throw EZCompressionError(SInvalidOperation);
 }
 
@@ -120,7 +121,8 @@ void TCompressionStream::Finish() {
     if (result == Z_STREAM_END) break;
     // With room in the output buffer, Z_FINISH always makes progress; anything else is a fault
     // and must not turn into an endless loop.
-    if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_out == 0)) throw EZCompressionError(SZlibError);
+    if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_out == 0))
+      throw EZCompressionError(SZlibError);
   }
   // Once zlib has reported the end, asking it to finish again gives Z_STREAM_END at once, so if
   // this last write fails a second Finish() simply tries it again.
@@ -140,7 +142,8 @@ struct TDecompressionStream::State {
   bool Ended = false;
 };
 
-TDecompressionStream::TDecompressionStream(TStream& Source) : FState(std::make_unique<State>(Source)) {
+TDecompressionStream::TDecompressionStream(TStream& Source)
+    : FState(std::make_unique<State>(Source)) {
   FState->Z.next_in = FState->Input.data();
   FState->Z.avail_in = 0;
   if (inflateInit(&FState->Z) != Z_OK) throw EZDecompressionError(SZlibError);

@@ -180,7 +180,7 @@ TEST(StreamTest, CopyFromASourceThatRunsOutThrowsReadError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoryStream source;
-  Fill(source, "0123456789");
+    Fill(source, "0123456789");
     TMemoryStream dest;
     EXPECT_EQ(MessageOf<EReadError>([&] { dest.CopyFrom(source, c.Count); }), "Stream read error");
   }
@@ -244,16 +244,17 @@ TEST(MemoryStreamTest, SeeksFromEachOrigin) {
   };
   // Starting at position 5 of a 10-byte stream.
   const Case cases[] = {
-      {3, TSeekOrigin::soBeginning, 3},  {0, TSeekOrigin::soBeginning, 0},
-      {-2, TSeekOrigin::soCurrent, 3},   {4, TSeekOrigin::soCurrent, 9},
-      {-5, TSeekOrigin::soCurrent, 0},   {0, TSeekOrigin::soEnd, 10},
-      {-1, TSeekOrigin::soEnd, 9},       {5, TSeekOrigin::soEnd, 15},
+      {3, TSeekOrigin::soBeginning, 3}, {0, TSeekOrigin::soBeginning, 0},
+      {-2, TSeekOrigin::soCurrent, 3},  {4, TSeekOrigin::soCurrent, 9},
+      {-5, TSeekOrigin::soCurrent, 0},  {0, TSeekOrigin::soEnd, 10},
+      {-1, TSeekOrigin::soEnd, 9},      {5, TSeekOrigin::soEnd, 15},
       {-10, TSeekOrigin::soEnd, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
+    SCOPED_TRACE(testing::Message()
+                 << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
     TMemoryStream stream;
-  Fill(stream, "0123456789");
+    Fill(stream, "0123456789");
     stream.SetPosition(5);
     EXPECT_EQ(stream.Seek(c.Offset, c.Origin), c.Expected);
     EXPECT_EQ(stream.Position(), c.Expected);
@@ -276,11 +277,13 @@ TEST(MemoryStreamTest, SeekToAnImpossiblePositionThrowsAndKeepsThePosition) {
       {std::numeric_limits<int64_t>::max(), TSeekOrigin::soEnd},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
+    SCOPED_TRACE(testing::Message()
+                 << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
     TMemoryStream stream;
-  Fill(stream, "0123456789");
+    Fill(stream, "0123456789");
     stream.SetPosition(5);
-    EXPECT_EQ(MessageOf<EStreamError>([&] { stream.Seek(c.Offset, c.Origin); }), "Invalid stream position");
+    EXPECT_EQ(MessageOf<EStreamError>([&] { stream.Seek(c.Offset, c.Origin); }),
+              "Invalid stream position");
     EXPECT_EQ(stream.Position(), 5);
   }
 }
@@ -395,7 +398,9 @@ TEST(MemoryStreamTest, AppendingByteByByteReallocatesOnlyLogarithmically) {
   TMemoryStream stream;
   int moves = 0;
   const uint8_t* memory = nullptr;
-  for (int i = 0; i < (1 << 20); ++i) {
+  // 64 KiB is enough to tell the two apart (17 moves against 65536) and keeps a regression from
+  // turning into a test that runs for minutes.
+  for (int i = 0; i < (1 << 16); ++i) {
     const auto byte = static_cast<uint8_t>(i);
     stream.WriteBuffer(&byte, 1);
     if (stream.Memory() != memory) {
@@ -403,9 +408,9 @@ TEST(MemoryStreamTest, AppendingByteByByteReallocatesOnlyLogarithmically) {
       memory = stream.Memory();
     }
   }
-  EXPECT_EQ(stream.Size(), 1 << 20);
+  EXPECT_EQ(stream.Size(), 1 << 16);
   EXPECT_LE(moves, 40);
-  EXPECT_EQ(stream.Bytes()[300000], static_cast<uint8_t>(300000));
+  EXPECT_EQ(stream.Bytes()[30000], static_cast<uint8_t>(30000));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,9 +499,12 @@ TEST_F(FileStreamTest, OpeningWhatCannotBeOpenedNamesThePathAndTheReason) {
     const char* Reason;
   };
   const Case cases[] = {
-      {"missing file for reading", FFolder + "/missing.bin", fmOpenRead, "No such file or directory"},
-      {"missing file for writing", FFolder + "/missing.bin", fmOpenWrite, "No such file or directory"},
-      {"missing file for both", FFolder + "/missing.bin", fmOpenReadWrite, "No such file or directory"},
+      {"missing file for reading", FFolder + "/missing.bin", fmOpenRead,
+       "No such file or directory"},
+      {"missing file for writing", FFolder + "/missing.bin", fmOpenWrite,
+       "No such file or directory"},
+      {"missing file for both", FFolder + "/missing.bin", fmOpenReadWrite,
+       "No such file or directory"},
       // A folder opens for reading at the system level; it must still be refused up front.
       {"folder for reading", FFolder, fmOpenRead, "Is a directory"},
       {"folder for writing", FFolder, fmOpenWrite, "Is a directory"},
@@ -542,7 +550,8 @@ TEST_F(FileStreamTest, OpenModesAllowOnlyTheirDirection) {
       if (c.CanWrite) {
         stream.WriteBuffer("XYZ", 3);
       } else {
-        EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("XYZ", 3); }), "Stream write error");
+        EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("XYZ", 3); }),
+                  "Stream write error");
       }
     }
     EXPECT_EQ(ReadFile(path), c.CanWrite ? "abcXYZ" : "abcdef");

@@ -27,7 +27,8 @@ ByteVector RandomBytes(size_t size, unsigned seed) {
 // codes and back references.
 ByteVector CompressibleBytes(size_t size) {
   ByteVector data(size);
-  for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>("stopwatch lap "[i % 14] + (i / 5000) % 3);
+  for (size_t i = 0; i < size; ++i)
+    data[i] = static_cast<uint8_t>("stopwatch lap "[i % 14] + (i / 5000) % 3);
   return data;
 }
 
@@ -152,15 +153,19 @@ TEST(CompressionStreamTest, ReadingAndMovingAreRefused) {
   TCompressionStream stream(clDefault, dest);
   stream.WriteBuffer("abc", 3);
   char buffer[4];
-  EXPECT_EQ(MessageOf<EZCompressionError>([&] { stream.Read(buffer, 4); }), "Invalid stream operation");
+  EXPECT_EQ(MessageOf<EZCompressionError>([&] { stream.Read(buffer, 4); }),
+            "Invalid stream operation");
   struct Case {
     int64_t Offset;
     TSeekOrigin Origin;
   };
-  const Case cases[] = {{0, TSeekOrigin::soBeginning}, {1, TSeekOrigin::soCurrent},
-                        {-1, TSeekOrigin::soCurrent}, {0, TSeekOrigin::soEnd}};
+  const Case cases[] = {{0, TSeekOrigin::soBeginning},
+                        {1, TSeekOrigin::soCurrent},
+                        {-1, TSeekOrigin::soCurrent},
+                        {0, TSeekOrigin::soEnd}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
+    SCOPED_TRACE(testing::Message()
+                 << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
     EXPECT_EQ(MessageOf<EZCompressionError>([&] { stream.Seek(c.Offset, c.Origin); }),
               "Invalid stream operation");
   }
@@ -175,7 +180,8 @@ TEST(CompressionStreamTest, WritingAfterFinishIsRefused) {
   stream.WriteBuffer("abc", 3);
   stream.Finish();
   const ByteVector finished = dest.Bytes();
-  EXPECT_EQ(MessageOf<EZCompressionError>([&] { stream.WriteBuffer("d", 1); }), "Invalid stream operation");
+  EXPECT_EQ(MessageOf<EZCompressionError>([&] { stream.WriteBuffer("d", 1); }),
+            "Invalid stream operation");
   EXPECT_EQ(dest.Bytes(), finished);
 }
 
@@ -186,7 +192,8 @@ TEST(CompressionStreamTest, AFailingDestGivesStreamWriteError) {
     TFileStream full("/dev/full", fmOpenWrite);
     TCompressionStream stream(clDefault, full);
     const ByteVector data = RandomBytes(200000, 3);
-    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size())); }),
+    EXPECT_EQ(MessageOf<EWriteError>(
+                  [&] { stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size())); }),
               "Stream write error");
     EXPECT_THROW(stream.Finish(), EWriteError);
     // The destructor tries to finish once more and must swallow the same failure.
@@ -248,8 +255,10 @@ TEST_P(ZLibRoundTripTest, EveryLevelGivesBackTheSameBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, ZLibRoundTripTest, testing::ValuesIn(RoundTripCases()),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(ZLib, ZLibRoundTripTest, testing::ValuesIn(RoundTripCases()),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                           return info.param.Name;
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The decompressing stream
@@ -318,7 +327,8 @@ TEST(DecompressionStreamTest, TruncatedDataGivesFewerBytesWithoutThrowing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoryStream source;
-    Fill(source, ByteVector(compressed.begin(), compressed.begin() + static_cast<ptrdiff_t>(c.Keep)));
+    Fill(source,
+         ByteVector(compressed.begin(), compressed.begin() + static_cast<ptrdiff_t>(c.Keep)));
     TDecompressionStream stream(source);
     ByteVector out(data.size() + 1);
     int64_t got = -1;
@@ -359,7 +369,8 @@ TEST(DecompressionStreamTest, CorruptDataThrowsError) {
     Fill(source, c.Data);
     TDecompressionStream stream(source);
     ByteVector out(5000);
-    EXPECT_EQ(MessageOf<EZDecompressionError>([&] { stream.Read(out.data(), static_cast<int64_t>(out.size())); }),
+    EXPECT_EQ(MessageOf<EZDecompressionError>(
+                  [&] { stream.Read(out.data(), static_cast<int64_t>(out.size())); }),
               "Error");
     // The stream stays broken rather than producing bytes from the damaged data.
     EXPECT_THROW(stream.Read(out.data(), static_cast<int64_t>(out.size())), EZDecompressionError);
@@ -388,16 +399,20 @@ TEST(DecompressionStreamTest, WritingAndMovingBackAreRefused) {
   TDecompressionStream stream(source);
   uint8_t buffer[100];
   stream.ReadBuffer(buffer, 100);
-  EXPECT_EQ(MessageOf<EZDecompressionError>([&] { stream.Write("x", 1); }), "Invalid stream operation");
+  EXPECT_EQ(MessageOf<EZDecompressionError>([&] { stream.Write("x", 1); }),
+            "Invalid stream operation");
   EXPECT_THROW(stream.WriteBuffer("x", 1), EZDecompressionError);
   struct Case {
     int64_t Offset;
     TSeekOrigin Origin;
   };
-  const Case cases[] = {{-1, TSeekOrigin::soCurrent}, {99, TSeekOrigin::soBeginning},
-                        {0, TSeekOrigin::soEnd}, {-10, TSeekOrigin::soEnd}};
+  const Case cases[] = {{-1, TSeekOrigin::soCurrent},
+                        {99, TSeekOrigin::soBeginning},
+                        {0, TSeekOrigin::soEnd},
+                        {-10, TSeekOrigin::soEnd}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
+    SCOPED_TRACE(testing::Message()
+                 << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
     EXPECT_EQ(MessageOf<EZDecompressionError>([&] { stream.Seek(c.Offset, c.Origin); }),
               "Invalid stream operation");
   }
