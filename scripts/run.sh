@@ -25,7 +25,7 @@ vintaro_start_virtual_display
 ./build/vintaro &
 app=$!
 shot="$PWD/build/vintaro-screenshot.png"
-timeout 20 xdotool search --sync --onlyvisible --name Vintaro >/dev/null 2>&1 || true
+timeout 20 xdotool search --sync --classname vintaro >/dev/null 2>&1 || true
 if ! kill -0 "$app" 2>/dev/null; then
   wait "$app" || true
   echo "Vintaro stopped before its window appeared." >&2

@@ -104,7 +104,13 @@ void TForm::SetBorderStyle(TFormBorderStyle Value) {
 
 void TForm::SetCaption(const std::string& Value) {
   FCaption = Value;
-  FWindow->setWindowTitle(QString::fromStdString(Value));
+  UpdateTitle();
+}
+
+void TForm::UpdateTitle() {
+  // A window without a caption is named on the taskbar by the application's title.
+  FWindow->setWindowTitle(FCaption.empty() ? QGuiApplication::applicationDisplayName()
+                                           : QString::fromStdString(FCaption));
 }
 
 void TForm::SetColor(TColor Value) {
@@ -131,6 +137,7 @@ void TForm::Show() {
     }
   }
   FShown = true;
+  UpdateTitle();
   FWindow->showNormal();
   FWindow->raise();
   FWindow->activateWindow();

@@ -74,6 +74,8 @@ class TForm : public TComponent {
 
  private:
   class Window;
+  void UpdateTitle();
+
   std::unique_ptr<Window> FWindow;
   TFormBorderStyle FBorderStyle = bsSizeable;
   std::string FCaption;

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# End to end: the real executable on a real X server with a window manager. The main window
+# must appear borderless, 444 x 383, centred on the screen, built from its embedded form.
+# Usage: startup.sh VINTARO_EXECUTABLE OUTPUT_FOLDER
+set -euo pipefail
+exe=$1
+out=$2
+mkdir -p "$out"
+. "$(dirname "$0")/../../scripts/deps.sh"
+trap 'kill "${app:-}" 2>/dev/null || true; vintaro_stop_virtual_display' EXIT
+vintaro_start_virtual_display
+
+"$exe" &
+app=$!
+window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || {
+  echo "the main window did not appear" >&2
+  exit 1
+}
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root "$out/startup.png"
+echo "window $WIDTH x $HEIGHT at $X, $Y"
+[ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || { echo "wrong size" >&2; exit 1; }
+# Centred on the 1280 x 800 screen (the window manager may shift by a pixel or two).
+[ $((X - (1280 - 444) / 2)) -ge -2 ] && [ $((X - (1280 - 444) / 2)) -le 2 ] || { echo "not centred: x $X" >&2; exit 1; }
+[ $((Y - (800 - 383) / 2)) -ge -2 ] && [ $((Y - (800 - 383) / 2)) -le 2 ] || { echo "not centred: y $Y" >&2; exit 1; }
+# No frame: the pixel just inside the window's top-left corner is the form's own colour.
+pixel=$(convert "$out/startup.png" -format "%[pixel:p{$((X + 1)),$((Y + 1))}]" info:)
+echo "pixel inside the corner: $pixel"
+case "$pixel" in
+  "srgb(221,48,134)") ;;
+  *) echo "the window is framed or not painted" >&2; exit 1 ;;
+esac
