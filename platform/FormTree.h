@@ -112,9 +112,10 @@ struct FormObject {
   FormLocation Where;
 };
 
-// Binary form. The reader checks every length against the bytes that remain, limits nesting,
-// and throws EReadError naming what it was reading and the byte offset; it never allocates more
-// than the input can hold.
+// Binary form. The reader checks every length against the bytes that remain before it sizes
+// anything, limits nesting to kFormMaxDepth, and throws EReadError naming what it was reading
+// and the byte offset. The tree it builds is at most a constant multiple of the input's size
+// (a one-byte value such as vaNil becomes one FormValue of a few hundred bytes).
 FormObject ReadBinaryForm(const uint8_t* Data, size_t Size);  // expects "TPF0" first
 // The writer writes the tree's value types as they are and throws EWriteError ("Error writing
 // <what>: <reason>") for a tree the binary form cannot hold: a name over 255 bytes, an integer

@@ -49,6 +49,11 @@ vintaro_start_virtual_display() {
   done
   openbox >/dev/null 2>&1 &
   VINTARO_WM_PID=$!
+  # Windows mapped before the window manager has taken the screen may never be exposed.
+  for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 }
 
 vintaro_stop_virtual_display() {

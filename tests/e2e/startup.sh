@@ -7,7 +7,7 @@ exe=$1
 out=$2
 mkdir -p "$out"
 . "$(dirname "$0")/../../scripts/deps.sh"
-trap 'kill "${app:-}" 2>/dev/null || true; vintaro_stop_virtual_display' EXIT
+trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
 vintaro_start_virtual_display
 
 "$exe" &
@@ -16,18 +16,23 @@ window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || {
   echo "the main window did not appear" >&2
   exit 1
 }
-sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root "$out/startup.png"
 echo "window $WIDTH x $HEIGHT at $X, $Y"
 [ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || { echo "wrong size" >&2; exit 1; }
 # Centred on the 1280 x 800 screen (the window manager may shift by a pixel or two).
 [ $((X - (1280 - 444) / 2)) -ge -2 ] && [ $((X - (1280 - 444) / 2)) -le 2 ] || { echo "not centred: x $X" >&2; exit 1; }
 [ $((Y - (800 - 383) / 2)) -ge -2 ] && [ $((Y - (800 - 383) / 2)) -le 2 ] || { echo "not centred: y $Y" >&2; exit 1; }
-# No frame: the pixel just inside the window's top-left corner is the form's own colour.
-pixel=$(convert "$out/startup.png" -format "%[pixel:p{$((X + 1)),$((Y + 1))}]" info:)
+# No frame: the pixel just inside the window's top-left corner is the form's own colour. The
+# first paint may come a moment after the window is mapped.
+for _ in $(seq 1 50); do
+  import -window root "$out/startup.png"
+  pixel=$(convert "$out/startup.png" -format "%[pixel:p{$((X + 1)),$((Y + 1))}]" info:)
+  [ "$pixel" = "srgb(221,48,134)" ] && break
+  sleep 0.2
+done
 echo "pixel inside the corner: $pixel"
 case "$pixel" in
   "srgb(221,48,134)") ;;
   *) echo "the window is framed or not painted" >&2; exit 1 ;;
 esac
+echo "the main window opened as expected"

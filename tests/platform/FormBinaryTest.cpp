@@ -165,13 +165,16 @@ TEST(FormBinaryFixture, RecordsTheOffsetOfEachPiece) {
   EXPECT_EQ(Caption.Where.Offset, 162u);
   EXPECT_EQ(Caption.Value.Where.Offset, 170u);
   EXPECT_EQ(Caption.Value.Where.Describe(), "byte 170");
-  EXPECT_EQ(Prop(Root.Properties, "Lines").Value.List[1].Where.Offset, 595u + 6 + 1 + 5);
+  // "Lines" is at 595: its name, the list's type byte, the 5 bytes of 'one', then the 2.
+  EXPECT_EQ(Prop(Root.Properties, "Lines").Value.List[1].Where.Offset, 607u);
   const FormObject& Child = Root.Children[0];
   EXPECT_EQ(Child.Where.Offset, 636u);
+  // "Items" is at 664, its collection's type byte at 670 and the first item's vaList after it.
   const FormValue& Items = Prop(Child.Properties, "Items").Value;
-  EXPECT_EQ(Items.Where.Offset, 664u + 6);
-  EXPECT_EQ(Items.Items[0].Where.Offset, 664u + 7);
-  EXPECT_EQ(Child.Children[0].Where.Offset, 784u - 7);
+  EXPECT_EQ(Items.Where.Offset, 670u);
+  EXPECT_EQ(Items.Items[0].Where.Offset, 671u);
+  EXPECT_EQ(Items.Items[0].Properties[0].Where.Offset, 672u);
+  EXPECT_EQ(Child.Children[0].Where.Offset, 777u);
 }
 
 TEST(FormBinaryFixture, WritesTheFixtureBackByteForByte) {

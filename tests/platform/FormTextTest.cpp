@@ -114,6 +114,11 @@ TEST(FormTextRoundTrip, EveryValueTypeBothWays) {
     std::string Bytes;
   };
   const std::string Long(300, 'x');
+  const auto Zets = [](int Count) {
+    std::string Text;
+    for (int I = 0; I < Count; ++I) Text += "\xC5\xBC";  // U+017C, two bytes in UTF-8
+    return Text;
+  };
   const std::vector<Case> Cases = {
       {"vaInt8", "-5", Raw({0x02, 0xFB})},
       {"vaInt16", "1000", Raw({0x03, 0xE8, 0x03})},
@@ -152,6 +157,8 @@ TEST(FormTextRoundTrip, EveryValueTypeBothWays) {
        Raw({0x0C}) + Le(300, 4) + Long},
       {"vaUTF8String", "'zażółć'#9", Raw({0x14}) + Le(11, 4) + "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\t"},
       {"vaUTF8String beyond the BMP", "'\xF0\x9F\x98\x80'", Raw({0x14}) + Le(4, 4) + "\xF0\x9F\x98\x80"},
+      {"long vaUTF8String breaks between characters, not bytes",
+       "\n    '" + Zets(64) + "' +\n    '" + Zets(6) + "'", Raw({0x14}) + Le(140, 4) + Zets(70)},
       {"vaIdent", "alClient", Raw({0x07}) + Short("alClient")},
       {"vaIdent dotted", "Form1.Button1Click", Raw({0x07}) + Short("Form1.Button1Click")},
       {"vaFalse", "False", Raw({0x08})},
