@@ -204,8 +204,11 @@ class BinaryReader {
       case TValueType::vaNil:
         break;
       case TValueType::vaBinary: {
-        const std::string Bytes = ReadBytes(ReadLength(What), What);
-        Value.Bytes.assign(Bytes.begin(), Bytes.end());
+        // Binary values carry the pictures: copy them once, as a block.
+        const size_t Length = ReadLength(What);
+        Need(Length, What);
+        Value.Bytes.assign(FData + FPos, FData + FPos + Length);
+        FPos += Length;
         break;
       }
       case TValueType::vaSet:

@@ -22,7 +22,9 @@ bool IsStringType(TValueType t) {
 // Reads properties of one object at a time; it is the filer that DefineProperties talks to.
 class ComponentReader final : public TFiler {
  public:
-  explicit ComponentReader(TComponent* Root) : FRoot(Root) {}
+  // With MayTakeBytes the reader hands binary values to their readers without copying them,
+  // leaving the tree's byte vectors empty: for trees that are read once and dropped.
+  ComponentReader(TComponent* Root, bool MayTakeBytes) : FRoot(Root), FMayTakeBytes(MayTakeBytes) {}
 
   void ReadRoot(TComponent& Root, const FormObject& Form) {
     if (!SameIdent(Form.ClassName, Root.ClassName()))
@@ -61,7 +63,10 @@ class ComponentReader final : public TFiler {
     FHandled = true;
     if (FPending->Value.Type != TValueType::vaBinary) throw EReadError(SInvalidPropertyValue);
     TMemoryStream bytes;
-    bytes.WriteBuffer(FPending->Value.Bytes.data(), static_cast<int64_t>(FPending->Value.Bytes.size()));
+    if (FMayTakeBytes)
+      bytes.Adopt(std::move(const_cast<FormValue&>(FPending->Value).Bytes));
+    else
+      bytes.WriteBuffer(FPending->Value.Bytes.data(), static_cast<int64_t>(FPending->Value.Bytes.size()));
     bytes.SetPosition(0);
     ReadData(bytes);
   }
@@ -291,6 +296,7 @@ class ComponentReader final : public TFiler {
   };
 
   TComponent* FRoot;
+  bool FMayTakeBytes;
   std::vector<TComponent*> FLoaded;
   std::vector<Fixup> FFixups;
   const FormProperty* FPending = nullptr;
@@ -301,13 +307,15 @@ class ComponentReader final : public TFiler {
 }  // namespace
 
 void ReadComponentRes(TComponent& Root, const uint8_t* Data, size_t Size) {
-  ReadRootComponent(Root, ReadBinaryForm(Data, Size));
+  // The tree is ours alone (not const), so its binary values may be handed over uncopied.
+  FormObject form = ReadBinaryForm(Data, Size);
+  ComponentReader(&Root, true).ReadRoot(Root, form);
 }
 
 void ReadRootComponent(TComponent& Root, const FormObject& Form) {
-  ComponentReader(&Root).ReadRoot(Root, Form);
+  ComponentReader(&Root, false).ReadRoot(Root, Form);
 }
 
 void ReadComponentProperties(TComponent& Instance, const FormObject& Object) {
-  ComponentReader(nullptr).ReadAlone(Instance, Object);
+  ComponentReader(nullptr, false).ReadAlone(Instance, Object);
 }

@@ -55,6 +55,11 @@ class TMemoryStream : public TStream {
   const uint8_t* Memory() const { return FData.data(); }
   uint8_t* Memory() { return FData.data(); }
   const std::vector<uint8_t>& Bytes() const { return FData; }
+  // Takes Data as the stream's bytes, without copying them; the position goes to 0.
+  void Adopt(std::vector<uint8_t>&& Data) {
+    FData = std::move(Data);
+    FPosition = 0;
+  }
 
  private:
   std::vector<uint8_t> FData;
