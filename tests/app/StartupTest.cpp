@@ -1,6 +1,7 @@
 // The main window built from the embedded form description.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QWidget>
 
 #include "app/ZelmorKod.h"
@@ -32,6 +33,8 @@ TEST(StartupTest, BuildsTheMainWindowFromTheEmbeddedFormAndRunsFormCreate) {
   EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
   EXPECT_FALSE(UseLatestCommonDialogs);
   EXPECT_TRUE(window->DoubleBuffered());
+  // The read-out's narrow face is there, registered from fonts-wine when fontconfig lacks it.
+  EXPECT_EQ(QFontInfo(window->Widget()->font()).family(), "Tahoma");
   delete window;
 }
 

@@ -323,3 +323,23 @@ TEST(ComponentStreamingTest, ResolvesReferencesToLaterComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComponentStreamingTest, BinaryPropertiesAreMatchedWithoutRegardToCase) {
+  TSampleForm form;
+  const std::string text = std::string(
+                               "object S: TSampleForm\n"
+                               "  DATA = {0102}\n") +
+                           kFields + "end\n";
+  const auto bytes = TextFormToBinary(text);
+  ReadComponentRes(form, bytes.data(), bytes.size());
+  EXPECT_EQ(form.Data, (std::vector<uint8_t>{1, 2}));
+  // Written back under the name the class declares, as type 10 with its byte count.
+  const auto written = WriteComponentRes(form);
+  const std::vector<uint8_t> expected{4, 'D', 'a', 't', 'a', 10, 2, 0, 0, 0, 1, 2};
+  EXPECT_NE(std::search(written.begin(), written.end(), expected.begin(), expected.end()),
+            written.end());
+}
+
+}  // namespace
