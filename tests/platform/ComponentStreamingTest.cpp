@@ -2,6 +2,8 @@
 // published properties, DefineProperties, fields and handlers.
 #include <gtest/gtest.h>
 
+#include "tests/TestSupport.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -11,11 +13,6 @@
 #include "platform/FormWriter.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable };
 const TEnumInfo BorderStyles{{"bsNone", "bsSingle", "bsSizeable"}};
@@ -167,7 +164,7 @@ const TClassInfo& TSampleForm::StaticClass() {
   return info;
 }
 
-std::vector<uint8_t> Fixture() { return ReadFile(VINTARO_TEST_DATA "/forms/values.bin"); }
+std::vector<uint8_t> Fixture() { return ReadFileBytes(VINTARO_TEST_DATA "/forms/values.bin"); }
 
 TEST(ComponentStreamingTest, ReadsTheFixtureIntoLiveComponents) {
   TSampleForm form;

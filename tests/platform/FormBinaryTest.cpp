@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TestSupport.h"
+
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -24,8 +26,7 @@ std::vector<uint8_t> ValuesBin() { return LoadFile(VINTARO_TEST_DATA "/forms/val
 // Byte strings are built as std::string, which reads well with literals, and converted at the
 // end. Raw() gives bytes by value, where a "\x.." literal would swallow following hex letters.
 std::string Raw(std::initializer_list<uint8_t> Bytes) { return {Bytes.begin(), Bytes.end()}; }
-std::string Short(const std::string& Text) { return static_cast<char>(Text.size()) + Text; }
-std::vector<uint8_t> ToBytes(const std::string& Text) { return {Text.begin(), Text.end()}; }
+std::string Short(const std::string& Text) { return ShortString(Text); }
 
 // A form of class TForm named F with the given property bytes and child bytes. Its first
 // property's name starts at byte 12.
@@ -35,20 +36,6 @@ std::vector<uint8_t> MakeForm(const std::string& Properties, const std::string& 
 
 FormObject Read(const std::vector<uint8_t>& Bytes) {
   return ReadBinaryForm(Bytes.data(), Bytes.size());
-}
-
-template <typename E, typename F>
-std::string MessageOf(F&& Action) {
-  try {
-    Action();
-  } catch (const E& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "wrong exception: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return {};
 }
 
 const FormProperty& Prop(const std::vector<FormProperty>& Properties, const std::string& Name) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TestSupport.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -27,13 +29,8 @@ std::vector<uint8_t> ValuesBin() {
 }
 
 std::string Raw(std::initializer_list<uint8_t> Bytes) { return {Bytes.begin(), Bytes.end()}; }
-std::string Short(const std::string& Text) { return static_cast<char>(Text.size()) + Text; }
-std::vector<uint8_t> ToBytes(const std::string& Text) { return {Text.begin(), Text.end()}; }
-std::string Le(uint64_t Value, int Count) {
-  std::string Out;
-  for (int I = 0; I < Count; ++I) Out += static_cast<char>(Value >> (8 * I));
-  return Out;
-}
+std::string Short(const std::string& Text) { return ShortString(Text); }
+std::string Le(uint64_t Value, int Count) { return LittleEndian(Value, Count); }
 std::string ExtendedBytes(double Value) {
   const std::array<uint8_t, 10> Bytes = DoubleToExtended(Value);
   return {Bytes.begin(), Bytes.end()};
@@ -50,20 +47,6 @@ std::string TextWithP(const std::string& ValueText) {
 
 std::string ToText(const std::vector<uint8_t>& Bytes) {
   return BinaryFormToText(Bytes.data(), Bytes.size());
-}
-
-template <typename E, typename F>
-std::string MessageOf(F&& Action) {
-  try {
-    Action();
-  } catch (const E& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "wrong exception: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/TestSupport.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,19 +50,6 @@ std::vector<uint8_t> ReadAll(TStream& stream) {
 void Fill(TMemoryStream& Stream, const std::string& Text) {
   Stream.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
   Stream.SetPosition(0);
-}
-
-// Runs Action and returns the message of the exception of type E it throws; fails the test when
-// it throws nothing.
-template <typename E, typename F>
-std::string MessageOf(F&& Action) {
-  try {
-    Action();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return {};
 }
 
 // A stream over a memory stream that hands out at most MaxChunk bytes per Read and keeps the

@@ -1,6 +1,8 @@
 #include "platform/ZLibStreams.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/TestSupport.h"
 #include <unistd.h>
 #include <zlib.h>
 
@@ -66,17 +68,6 @@ ByteVector Uncompress(const ByteVector& compressed, size_t expectedSize) {
   EXPECT_EQ(uncompress(data.data(), &size, compressed.data(), compressed.size()), Z_OK);
   data.resize(size);
   return data;
-}
-
-template <typename E, typename F>
-std::string MessageOf(F&& action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no exception thrown";
-  return {};
 }
 
 }  // namespace
