@@ -1,7 +1,19 @@
-// The main window: the stopwatch's one borderless window and its handlers.
+// The main window: the stopwatch's one borderless window, its components and its handlers.
+//
+// Its layout lives only in the form description (resources/ZelmorKod.dfm); the form reader
+// creates each component and stores it in the field of the same name. The handlers are defined
+// beside their concerns: the timing ones in timing/, the log ones in log/.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Image.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/Timer.h"
 
 class TZelmorOkno : public TForm {
   VCL_CLASS(TZelmorOkno, TForm)
@@ -9,9 +21,59 @@ class TZelmorOkno : public TForm {
  public:
   explicit TZelmorOkno(TComponent* AOwner) : TForm(AOwner) {}
 
+  // The components, in the order the window declares them. The save dialogs, the export menu
+  // and the asset store join with the features that use them.
+  TImage* StartStop = nullptr;
+  TTimer* work = nullptr;
+  TImage* Reset = nullptr;
+  TListView* czasy = nullptr;
+  TLabel* czas = nullptr;
+  TImage* Next = nullptr;
+  TImage* UsunZaznaczone = nullptr;
+  TImage* UsunWszystkie = nullptr;
+  TImage* Wyeksportuj = nullptr;
+  TImage* Zamknij = nullptr;
+  TImage* Minimalizuj = nullptr;
+  TImage* Tlo = nullptr;
+  TImage* ipng = nullptr;
+  TTimer* anim = nullptr;
+  TImage* punkt = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+
   // Runs once, after every component of the window has been built from the form description.
   void FormCreate(TObject* Sender);
+  // A press on the background or the dial, with any button, moves the window.
+  void TloMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MinimalizujClick(TObject* Sender);
+  void ZamknijClick(TObject* Sender);
+
+  // Timing (timing/Stopwatch.cpp).
+  void StartStopClick(TObject* Sender);
+  void ResetClick(TObject* Sender);
+  void NextClick(TObject* Sender);
+  void workTimer(TObject* Sender);
+
+  // The event log (log/EventLog.cpp).
+  void AppendLogRow(const std::string& Action);
+  void UsunZaznaczoneClick(TObject* Sender);
+  void UsunWszystkieClick(TObject* Sender);
+  void czasySelectItem(TObject* Sender, TListItem* Item, bool Selected);
 };
 
 // The one main window, from its creation at start-up to the end of the process.
 extern TZelmorOkno* ZelmorOkno;
+
+// The timing state, shared by the window's handlers.
+// The counter's value when timing last started or was reset.
+extern int64_t StartCount;
+// Seconds per counter tick, as the last tick found it.
+extern double CounterPeriod;
+// The elapsed time in days (1.0 = 24 hours) at the last tick, not reduced to one day.
+extern double ElapsedDays;
+// The last read-out, "hh:nn:ss.zzz"; empty until the first tick.
+extern std::string CurrentTimeText;
+
+// The current value of the performance counter.
+int64_t ReadPerformanceCounter();

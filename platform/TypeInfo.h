@@ -280,9 +280,10 @@ class ClassInfoBuilder {
     };
   }
 
-  // An event held in a TEvent<...> data member.
-  template <class Ev>
-  void Event(std::string Name, Ev C::*Field) {
+  // An event held in a TEvent<...> data member of C or of a base class of C.
+  template <class Ev, class B>
+    requires std::is_base_of_v<B, C>
+  void Event(std::string Name, Ev B::*Field) {
     using Fn = typename Ev::Function;
     TPropInfo& p = Add(std::move(Name), TPropKind::Method);
     p.MethodType = typeid(Fn);

@@ -17,4 +17,201 @@ object ZelmorOkno: TZelmorOkno
   OnCreate = FormCreate
   PixelsPerInch = 96
   TextHeight = 13
+  object Tlo: TImage
+    Left = 0
+    Top = 0
+    Width = 444
+    Height = 383
+    AutoSize = True
+    Transparent = True
+    OnMouseDown = TloMouseDown
+  end
+  object czas: TLabel
+    Left = 72
+    Top = 306
+    Width = 74
+    Height = 15
+    Alignment = taCenter
+    AutoSize = False
+    Caption = '00:00:00.000'
+    Color = 33023
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWhite
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = [fsBold]
+    ParentColor = False
+    ParentFont = False
+    Layout = tlCenter
+  end
+  object ipng: TImage
+    Left = 8
+    Top = 175
+    Width = 200
+    Height = 200
+    Center = True
+    Transparent = True
+    OnMouseDown = TloMouseDown
+  end
+  object StartStop: TImage
+    Left = 95
+    Top = 125
+    Width = 29
+    Height = 44
+    Cursor = crHandPoint
+    Transparent = True
+    OnClick = StartStopClick
+  end
+  object Reset: TImage
+    Left = 12
+    Top = 162
+    Width = 32
+    Height = 35
+    Cursor = crHandPoint
+    OnClick = ResetClick
+  end
+  object UsunZaznaczone: TImage
+    Left = 229
+    Top = 349
+    Width = 66
+    Height = 24
+    Cursor = crHandPoint
+    OnClick = UsunZaznaczoneClick
+  end
+  object UsunWszystkie: TImage
+    Left = 300
+    Top = 349
+    Width = 66
+    Height = 24
+    Cursor = crHandPoint
+    OnClick = UsunWszystkieClick
+  end
+  object Wyeksportuj: TImage
+    Left = 370
+    Top = 349
+    Width = 66
+    Height = 24
+    Cursor = crHandPoint
+  end
+  object Minimalizuj: TImage
+    Left = 367
+    Top = 160
+    Width = 33
+    Height = 25
+    Cursor = crHandPoint
+    OnClick = MinimalizujClick
+  end
+  object Zamknij: TImage
+    Left = 400
+    Top = 160
+    Width = 34
+    Height = 25
+    Cursor = crHandPoint
+    OnClick = ZamknijClick
+  end
+  object punkt: TImage
+    Left = 102
+    Top = 269
+    Width = 12
+    Height = 12
+    Transparent = True
+  end
+  object Label1: TLabel
+    Left = 232
+    Top = 349
+    Width = 62
+    Height = 26
+    Cursor = crHandPoint
+    Alignment = taCenter
+    AutoSize = False
+    Caption = 'Delete'
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clSilver
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = [fsBold]
+    ParentFont = False
+    Layout = tlCenter
+    Transparent = True
+    OnClick = UsunZaznaczoneClick
+  end
+  object Label2: TLabel
+    Left = 302
+    Top = 349
+    Width = 64
+    Height = 26
+    Cursor = crHandPoint
+    Alignment = taCenter
+    AutoSize = False
+    Caption = 'Clear'
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWhite
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = [fsBold]
+    ParentFont = False
+    Layout = tlCenter
+    Transparent = True
+    OnClick = UsunWszystkieClick
+  end
+  object Label3: TLabel
+    Left = 372
+    Top = 349
+    Width = 64
+    Height = 26
+    Cursor = crHandPoint
+    Alignment = taCenter
+    AutoSize = False
+    Caption = 'Save'
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWhite
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = [fsBold]
+    ParentFont = False
+    Layout = tlCenter
+    Transparent = True
+  end
+  object Next: TImage
+    Left = 173
+    Top = 165
+    Width = 32
+    Height = 36
+    Cursor = crHandPoint
+    OnClick = NextClick
+  end
+  object czasy: TListView
+    Left = 232
+    Top = 198
+    Width = 200
+    Height = 145
+    BorderStyle = bsNone
+    Columns = <
+      item
+        Caption = '#'
+        Width = 22
+      end
+      item
+        Caption = 'Time'
+        Width = 80
+      end
+      item
+        Caption = 'Action'
+        Width = 70
+      end>
+    GridLines = True
+    ReadOnly = True
+    RowSelect = True
+    TabOrder = 0
+    ViewStyle = vsReport
+    OnSelectItem = czasySelectItem
+  end
+  object work: TTimer
+    Enabled = False
+    Interval = 10
+    OnTimer = workTimer
+  end
+  object anim: TTimer
+    Interval = 100
+  end
 end

@@ -26,6 +26,7 @@ void ReadLocaleSettings() {
   const QString decimal = locale.decimalPoint();
   if (decimal.size() == 1 && decimal[0].unicode() < 128)
     FormatSettings().DecimalSeparator = static_cast<char>(decimal[0].unicode());
+  FormatSettings().TimeSeparator = TimeSeparatorOf(locale.timeFormat(QLocale::LongFormat).toStdString());
 }
 
 }  // namespace
@@ -76,6 +77,8 @@ void TApplication::Minimize() {
 }
 
 void TApplication::Terminate() { QApplication::quit(); }
+
+void TApplication::LocaleChanged() { ReadLocaleSettings(); }
 
 void TApplication::Dispatch(const std::function<void()>& Handler) {
   try {

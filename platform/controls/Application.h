@@ -44,6 +44,9 @@ class TApplication : public TComponent {
   void Minimize();
   void Terminate();
 
+  // Reads the user's locale settings again (the system announced a change).
+  void LocaleChanged();
+
   // Runs an event handler, turning an exception into the default error display.
   void Dispatch(const std::function<void()>& Handler);
   // Shows the exception's message in a message box titled with the application's title, or

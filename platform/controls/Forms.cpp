@@ -3,13 +3,18 @@
 #include <map>
 #include <utility>
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
+#include "platform/controls/Application.h"
 
 namespace {
 
@@ -37,19 +42,40 @@ void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, siz
   FormResources()[ClassName] = {Data, Size};
 }
 
-// The form's top-level window: fills itself with the form's colour.
+// The form's top-level window: fills itself with the form's colour, and moves itself with the
+// pointer while a move that the window manager did not take runs.
 class TForm::Window final : public QWidget {
  public:
   explicit Window(TForm& Form) : FForm(Form) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
+  void FollowPointer() {
+    FFollowing = true;
+    FGrabOffset = QCursor::pos() - pos();
+    grabMouse();
+  }
+
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* Event) override {
     QPainter painter(this);
-    painter.fillRect(rect(), ColorToQColor(FForm.Color()));
+    painter.fillRect(Event->rect(), ColorToQColor(FForm.Color()));
+  }
+  void mouseMoveEvent(QMouseEvent* Event) override {
+    if (FFollowing) move(Event->globalPosition().toPoint() - FGrabOffset);
+  }
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    if (!FFollowing) return QWidget::mouseReleaseEvent(Event);
+    FFollowing = false;
+    releaseMouse();
+  }
+  void changeEvent(QEvent* Event) override {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::LocaleChange) FForm.LocaleChanged();
   }
 
  private:
   TForm& FForm;
+  bool FFollowing = false;
+  QPoint FGrabOffset;
 };
 
 const TClassInfo& TForm::StaticClass() {
@@ -138,11 +164,47 @@ void TForm::Show() {
   }
   FShown = true;
   UpdateTitle();
+  UpdateShape();
   FWindow->showNormal();
   FWindow->raise();
   FWindow->activateWindow();
 }
 
 void TForm::Close() { FWindow->close(); }
+
+void TForm::StartSystemMove() {
+  // The press that started the move belongs to a control: give the mouse back first.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  QWindow* window = FWindow->windowHandle();
+  if (window && window->startSystemMove()) return;
+  FWindow->FollowPointer();
+}
+
+void TForm::PictureChanged(const QRect& Area) {
+  if (!TransparentColor || FShapePending) return;
+  if (!FShape.isEmpty() && FShape.intersected(Area) == QRegion(Area)) return;
+  // Coalesce: several pictures set in one handler give one recomputation, after it.
+  FShapePending = true;
+  QTimer::singleShot(0, FWindow.get(), [this] { UpdateShape(); });
+}
+
+void TForm::UpdateShape() {
+  FShapePending = false;
+  if (!TransparentColor) {
+    FShape = QRegion();
+    FWindow->clearMask();
+    return;
+  }
+  // The composed picture of the window and its controls, and every pixel not of the key.
+  const QImage composed = FWindow->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor key = ColorToQColor(TransparentColorValue);
+  QRegion shape(QBitmap::fromImage(composed.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
+  FShape = shape;
+  // An empty mask would show the whole window; a window with nothing to show shows nothing.
+  if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
+  FWindow->setMask(shape);
+}
+
+void TForm::LocaleChanged() { Application().LocaleChanged(); }
 
 void TForm::Minimize() { FWindow->showMinimized(); }

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include <QRect>
+#include <QRegion>
+
 #include "platform/Classes.h"
 #include "platform/controls/Graphics.h"
 
@@ -72,9 +75,24 @@ class TForm : public TComponent {
   void Minimize();
   void Loaded() override;
 
+  // Moves the window with the mouse until the button is released, as a drag of a caption bar
+  // would: through the window manager's own move where it offers one, else by following the
+  // pointer.
+  void StartSystemMove();
+
+  // With TransparentColor, the window shows only its pixels that are not TransparentColorValue:
+  // its shape is recomputed from the composed picture when a picture changes outside the
+  // current shape (a picture drawn inside it cannot change it).
+  void PictureChanged(const QRect& Area);
+  // The window's current shape (empty while no colour key applies).
+  const QRegion& Shape() const { return FShape; }
+  void UpdateShape();
+
  private:
   class Window;
   void UpdateTitle();
+  // The system announced a change of the locale's settings.
+  void LocaleChanged();
 
   std::unique_ptr<Window> FWindow;
   TFormBorderStyle FBorderStyle = bsSizeable;
@@ -83,4 +101,6 @@ class TForm : public TComponent {
   TFont FFont;
   bool FDoubleBuffered = false;
   bool FShown = false;
+  QRegion FShape;
+  bool FShapePending = false;
 };

@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Window figures: Vintaro's main window against a bare Qt window doing the same visible work
+# (BareWindowPeer), both on one virtual X display with a window manager, in the same run.
+#
+# Each round starts each program in turn (the order alternates from round to round), waits for
+# its window and its first painted frame, clicks Start/Stop so the read-out runs, lets it settle,
+# then samples the process's CPU time over FIGURES_SECONDS and reads its peak resident memory
+# (VmHWM) before ending it. The table gives the medians of the rounds and the ratios
+# Vintaro / peer beside their targets.
+#
+# Usage: bench/window/figures.sh [BUILD_DIR]     (default: build/ at the top of the repository)
+# Environment: FIGURES_ROUNDS (5), FIGURES_SECONDS (20), FIGURES_SETTLE (1, seconds between the
+# click and the start of sampling), FIGURES_WARMUP (1: unmeasured starts of each program first,
+# so that both meet warm file caches).
+# Needs BareWindowPeer and VintaroStartupProbe in BUILD_DIR; builds nothing itself. Writes the
+# table to BUILD_DIR/figures.txt and a screenshot of each program's last round to
+# BUILD_DIR/figures-<program>.png.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+rounds=${FIGURES_ROUNDS:-5}
+seconds=${FIGURES_SECONDS:-20}
+settle=${FIGURES_SETTLE:-1}
+warmup=${FIGURES_WARMUP:-1}
+
+declare -A exe=([vintaro]="$build/VintaroStartupProbe" [peer]="$build/BareWindowPeer")
+# WM_CLASS instance names: Vintaro names itself "vintaro"; Qt takes the peer's from argv[0].
+declare -A class=([vintaro]=vintaro [peer]=BareWindowPeer)
+declare -A label=([vintaro]="Vintaro" [peer]="bare Qt window")
+for p in vintaro peer; do
+  [ -x "${exe[$p]}" ] || {
+    echo "missing ${exe[$p]}: build the targets VintaroStartupProbe and BareWindowPeer first" >&2
+    exit 1
+  }
+done
+
+. "$root/scripts/deps.sh"
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR="$work/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+pid=
+cleanup() {
+  set +e
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  vintaro_stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+vintaro_start_virtual_display
+xvfb=$VINTARO_XVFB_PID
+hz=$(getconf CLK_TCK)
+
+# utime + stime of a process, all its threads, in clock ticks.
+cpu_ticks() {
+  local s
+  s=$(<"/proc/$1/stat")
+  s=${s##*) }  # fields from 3 (state) on; the command name may hold spaces
+  # shellcheck disable=SC2086
+  set -- $s
+  echo $((${12} + ${13}))
+}
+
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# The visible 444 x 383 window of WM_CLASS instance $1 (not, say, a message box of the same
+# program), waiting up to 20 s for it.
+main_window() {
+  local w
+  for _ in $(seq 1 100); do
+    for w in $(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] && { echo "$w"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# Pixels that differ between two captures of the read-out 0.3 s apart: 0 means it is not running.
+readout_changes() {
+  local window=$1 a="$work/readout-a.png" b="$work/readout-b.png"
+  import -window "$window" -crop 74x15+72+306 +repage "$a" 2>/dev/null || { echo "?"; return; }
+  sleep 0.3
+  import -window "$window" -crop 74x15+72+306 +repage "$b" 2>/dev/null || { echo "?"; return; }
+  compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# One measurement of program $1 in round $2; appends "paint cpu% hwm-kB xcpu% changed" to
+# $work/$1. Round "warm-up" only starts the program and ends it after its first frame.
+measure() {
+  local p=$1 round=$2 err="$work/$1-$2.err" window paint="" t0 t1 x0 x1 w0 w1 hwm changed
+  (
+    FIGURES_LAUNCH_US=$(now_us)
+    export FIGURES_LAUNCH_US
+    exec "${exe[$p]}" >/dev/null 2>"$err"
+  ) &
+  pid=$!
+  window=$(main_window "${class[$p]}") || {
+    import -window root "$build/figures-failed.png" 2>/dev/null
+    echo "round $round: the ${label[$p]}'s 444 x 383 window did not appear (screen: $build/figures-failed.png)" >&2
+    cat "$err" >&2
+    exit 1
+  }
+  for _ in $(seq 1 100); do
+    paint=$(sed -n 's/^first-paint-ms //p' "$err" | head -n 1)
+    [ -n "$paint" ] && break
+    sleep 0.1
+  done
+  [ -n "$paint" ] || { echo "round $round: the ${label[$p]} reported no first paint" >&2; exit 1; }
+  if [ "$round" = warm-up ]; then
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=
+    return
+  fi
+
+  xdotool mousemove --window "$window" 109 147 click 1
+  sleep 0.2
+  changed=$(readout_changes "$window")
+  sleep "$settle"
+
+  t0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb"); w0=$(now_us)
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xvfb"); w1=$(now_us)
+  hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+  [ "$round" = "$rounds" ] && import -window root "$build/figures-$p.png" 2>/dev/null
+
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+
+  awk -v paint="$paint" -v t=$((t1 - t0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v hz="$hz" \
+      -v hwm="$hwm" -v changed="$changed" 'BEGIN {
+    printf "%s %.3f %d %.3f %s\n", paint, 100 * t / hz / (w / 1e6), hwm, 100 * x / hz / (w / 1e6), changed
+  }' >>"$work/$p"
+  printf 'round %d  %-15s first paint %7.1f ms  CPU %6.2f %%  peak %7d kB  X server %6.2f %%  read-out changed: %s px\n' \
+    "$round" "${label[$p]}" $(tail -n 1 "$work/$p") >&2
+}
+
+median() {  # column $2 of file $1
+  awk -v c="$2" '{print $c}' "$1" | sort -g | awk '{v[NR] = $1} END {
+    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2
+  }'
+}
+
+echo "Window figures: $rounds rounds, $seconds s of sampling each, on display $DISPLAY" >&2
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for _ in $(seq 1 "$warmup"); do
+  for p in peer vintaro; do measure "$p" warm-up; done
+done
+for round in $(seq 1 "$rounds"); do
+  if [ $((round % 2)) -eq 1 ]; then order="peer vintaro"; else order="vintaro peer"; fi
+  for p in $order; do measure "$p" "$round"; done
+done
+
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+declare -A m
+for p in vintaro peer; do
+  for c in 1 2 3 4; do m[$p,$c]=$(median "$work/$p" "$c"); done
+done
+# Median over the rounds of Vintaro / peer in column $1: each round ran both back to back.
+paired() {
+  paste -d' ' "$work/vintaro" "$work/peer" | awk -v c="$1" '{ if ($(c + 5) > 0) printf "%.2f\n", $c / $(c + 5) }' \
+    | sort -g | awk '{v[NR] = $1} END {
+    if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2
+  }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "n/a"; else if (r <= t) print "met"; else print "missed" }'; }
+
+{
+  echo "Window figures, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+  echo "Xvfb 1280x800x24 with openbox; $rounds rounds alternating the two programs; CPU sampled"
+  echo "over $seconds s per run with the read-out running; medians of the rounds."
+  echo "Load average before / after: $load_before / $load_after"
+  echo
+  printf '%-16s %16s %14s %16s %14s\n' program "first paint ms" "CPU % of core" "peak memory kB" "X server CPU %"
+  for p in vintaro peer; do
+    printf '%-16s %16.1f %14.2f %16d %14.2f\n' "${label[$p]}" "${m[$p,1]}" "${m[$p,2]}" "${m[$p,3]}" "${m[$p,4]}"
+  done
+  echo
+  echo "ratio: of the medians; per round: median of each round's own ratio (same-run pairs)"
+  printf '%-22s %8s %10s %8s %8s\n' "Vintaro / peer" ratio "per round" target verdict
+  row() {  # title, column, target
+    local r
+    r=$(ratio "${m[vintaro,$2]}" "${m[peer,$2]}")
+    if [ -n "$3" ]; then
+      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2")" "<= $3" "$(verdict "$r" "$3")"
+    else
+      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2")" - -
+    fi
+  }
+  row "CPU share" 2 0.80
+  row "first paint" 1 1.30
+  row "peak memory" 3 1.20
+  row "X server CPU (info)" 4 ""
+  echo
+  echo "per round (first paint ms, CPU %, peak kB, X server CPU %, read-out pixels changed in 0.3 s):"
+  for p in vintaro peer; do
+    echo "  ${label[$p]}:"
+    sed 's/^/    /' "$work/$p"
+  done
+  for p in vintaro peer; do
+    if awk '$5 == "0" {found = 1} END {exit !found}' "$work/$p"; then
+      echo "note: the ${label[$p]}'s read-out did not change after the click in some rounds: it was not timing there"
+    fi
+  done
+} | tee "$build/figures.txt"

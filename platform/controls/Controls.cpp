@@ -1,0 +1,169 @@
+#include "platform/controls/Controls.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "platform/controls/Application.h"
+#include "platform/controls/Forms.h"
+
+const TIdentMap& CursorIdents() {
+  static const TIdentMap map{{
+      {"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint},
+      {"crIBeam", -4}, {"crCross", -3}, {"crSizeAll", -22},
+  }};
+  return map;
+}
+
+namespace {
+
+Qt::CursorShape CursorShapeOf(TCursor Cursor) {
+  switch (Cursor) {
+    case crHandPoint: return Qt::PointingHandCursor;
+    case -4: return Qt::IBeamCursor;
+    case -3: return Qt::CrossCursor;
+    case -22: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers Keys, Qt::MouseButtons Buttons) {
+  TShiftState shift = 0;
+  if (Keys & Qt::ShiftModifier) shift |= ssShift;
+  if (Keys & Qt::AltModifier) shift |= ssAlt;
+  if (Keys & Qt::ControlModifier) shift |= ssCtrl;
+  if (Buttons & Qt::LeftButton) shift |= ssLeft;
+  if (Buttons & Qt::RightButton) shift |= ssRight;
+  if (Buttons & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+}  // namespace
+
+// Turns a widget's mouse events into the control's events: a press fires OnMouseDown, a release
+// over the control after a press on it fires OnClick, and the pointer crossing its edge fires
+// OnMouseEnter and OnMouseLeave.
+class TControl::MouseWatcher final : public QObject {
+ public:
+  explicit MouseWatcher(TControl& Control) : FControl(Control) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(Event);
+        const TMouseButton button = e->button() == Qt::RightButton    ? mbRight
+                                    : e->button() == Qt::MiddleButton ? mbMiddle
+                                                                      : mbLeft;
+        const QPoint at = e->position().toPoint();
+        FControl.FPressed = e->button() == Qt::LeftButton;
+        FControl.MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+        return true;
+      }
+      case QEvent::MouseButtonDblClick:
+        return true;
+      case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(Event);
+        const bool inside = static_cast<QWidget*>(Watched)->rect().contains(e->position().toPoint());
+        const bool click = FControl.FPressed && e->button() == Qt::LeftButton && inside;
+        FControl.FPressed = false;
+        if (click) FControl.Click();
+        return true;
+      }
+      case QEvent::Enter:
+        FControl.MouseEnter();
+        return false;
+      case QEvent::Leave:
+        FControl.MouseLeave();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  TControl& FControl;
+};
+
+const TClassInfo& TControl::StaticClass() {
+  static const TClassInfo info = BuildClassInfo<TControl, TComponent>("TControl", [](auto& c) {
+    c.Integer("Left", &TControl::Left, &TControl::SetLeft);
+    c.Integer("Top", &TControl::Top, &TControl::SetTop);
+    c.Integer("Width", &TControl::Width, &TControl::SetWidth);
+    c.Integer("Height", &TControl::Height, &TControl::SetHeight);
+    c.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault, &CursorIdents());
+  });
+  return info;
+}
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+  delete FWatcher;
+  delete FWidget;
+}
+
+void TControl::SetWidget(QWidget* Widget, bool WatchMouse) {
+  FWidget = Widget;
+  if (WatchMouse) WatchMouseOf(FWidget);
+}
+
+void TControl::WatchMouseOf(QWidget* Target) {
+  if (!FWatcher) FWatcher = new MouseWatcher(*this);
+  Target->installEventFilter(FWatcher);
+}
+
+void TControl::SetParentComponent(TComponent* Parent) {
+  FParent = Parent;
+  QWidget* parentWidget = nullptr;
+  if (auto* form = dynamic_cast<TForm*>(Parent))
+    parentWidget = form->Widget();
+  else if (auto* control = dynamic_cast<TControl*>(Parent))
+    parentWidget = control->Widget();
+  if (FWidget && parentWidget) {
+    FWidget->setParent(parentWidget);
+    FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+    FWidget->show();
+  }
+}
+
+TForm* TControl::ParentForm() const {
+  for (TComponent* p = FParent; p; p = p->GetParentComponent())
+    if (auto* form = dynamic_cast<TForm*>(p)) return form;
+  return nullptr;
+}
+
+void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth < 0 ? 0 : AWidth;
+  FHeight = AHeight < 0 ? 0 : AHeight;
+  if (FWidget) FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+  BoundsChanged();
+}
+
+void TControl::SetLeft(int32_t Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+void TControl::SetTop(int32_t Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+void TControl::SetWidth(int32_t Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+void TControl::SetHeight(int32_t Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+
+void TControl::SetCursor(TCursor Value) {
+  FCursor = Value;
+  if (FWidget) FWidget->setCursor(CursorShapeOf(Value));
+}
+
+void TControl::Click() {
+  if (OnClick) Application().Dispatch([this] { OnClick(this); });
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) Application().Dispatch([&] { OnMouseDown(this, Button, Shift, X, Y); });
+}
+
+void TControl::MouseEnter() {
+  if (OnMouseEnter) Application().Dispatch([this] { OnMouseEnter(this); });
+}
+
+void TControl::MouseLeave() {
+  if (OnMouseLeave) Application().Dispatch([this] { OnMouseLeave(this); });
+}

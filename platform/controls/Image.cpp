@@ -1,0 +1,61 @@
+#include "platform/controls/Image.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/controls/Forms.h"
+
+class TImage::View final : public QWidget {
+ public:
+  explicit View(TImage& Image) : FImage(Image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QImage& picture = FImage.FPicture;
+    if (picture.isNull()) return;
+    QPainter painter(this);
+    QPoint at(0, 0);
+    if (FImage.FCenter) at = QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2);
+    painter.drawImage(at, picture);
+  }
+
+ private:
+  TImage& FImage;
+};
+
+const TClassInfo& TImage::StaticClass() {
+  static const TClassInfo info = BuildClassInfo<TImage, TControl>("TImage", [](auto& c) {
+    c.Boolean("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, false);
+    c.Boolean("Center", &TImage::Center, &TImage::SetCenter, false);
+    c.Boolean("Transparent", &TImage::Transparent, &TImage::SetTransparent, false);
+    c.Event("OnClick", &TImage::OnClick);
+    c.Event("OnMouseDown", &TImage::OnMouseDown);
+    c.Event("OnMouseEnter", &TImage::OnMouseEnter);
+    c.Event("OnMouseLeave", &TImage::OnMouseLeave);
+  });
+  return info;
+}
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner) { SetWidget(new View(*this)); }
+
+void TImage::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
+}
+
+void TImage::SetCenter(bool Value) {
+  FCenter = Value;
+  Widget()->update();
+}
+
+void TImage::SetTransparent(bool Value) {
+  FTransparent = Value;
+  Widget()->update();
+}
+
+void TImage::SetPicture(const QImage& Picture) {
+  FPicture = Picture;  // Qt's images share their pixels until one of them is changed
+  if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
+  Widget()->update();
+  if (TForm* form = ParentForm()) form->PictureChanged(QRect(Left(), Top(), Width(), Height()));
+}

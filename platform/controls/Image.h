@@ -1,0 +1,33 @@
+// The picture control: shows a picture of which it keeps its own copy, at its top-left corner
+// or centred, drawn with the picture's alpha, and may size itself to the picture.
+#pragma once
+
+#include <QImage>
+
+#include "platform/controls/Controls.h"
+
+class TImage : public TControl {
+  VCL_CLASS(TImage, TControl)
+
+ public:
+  explicit TImage(TComponent* AOwner);
+
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+
+  const QImage& Picture() const { return FPicture; }
+  // Shows a copy of Picture (an empty image shows nothing). With AutoSize the control takes
+  // the picture's size.
+  void SetPicture(const QImage& Picture);
+
+ private:
+  class View;
+  QImage FPicture;
+  bool FAutoSize = false;
+  bool FCenter = false;
+  bool FTransparent = false;
+};

@@ -1,0 +1,249 @@
+#include "platform/controls/ListView.h"
+
+#include <algorithm>
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "platform/Exceptions.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Graphics.h"
+
+namespace {
+
+const TEnumInfo& ViewStyleNames() {
+  static const TEnumInfo names{{"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
+  return names;
+}
+
+const TEnumInfo& ListBorderStyleNames() {
+  static const TEnumInfo names{{"bsNone", "bsSingle"}};
+  return names;
+}
+
+}  // namespace
+
+// The rows as Qt's views see them: one row per item, one column per list column, the caption in
+// the first and the sub-items in the others.
+class TListView::Model final : public QAbstractTableModel {
+ public:
+  explicit Model(TListView& List) : FList(List) {}
+
+  int rowCount(const QModelIndex& Parent) const override {
+    return Parent.isValid() ? 0 : FList.FItems.Count();
+  }
+  int columnCount(const QModelIndex& Parent) const override {
+    return Parent.isValid() ? 0 : FList.FColumns.Count();
+  }
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role != Qt::DisplayRole || !Index.isValid()) return {};
+    const TListItem& item = *FList.FItems.FItems[static_cast<size_t>(Index.row())];
+    if (Index.column() == 0) return QString::fromStdString(item.Caption());
+    const size_t sub = static_cast<size_t>(Index.column() - 1);
+    return sub < item.SubItems().size() ? QString::fromStdString(item.SubItems()[sub]) : QString();
+  }
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
+    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section >= FList.FColumns.Count())
+      return {};
+    return QString::fromStdString(FList.FColumns.Items(Section)->Caption());
+  }
+  Qt::ItemFlags flags(const QModelIndex& Index) const override {
+    return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+
+  void BeginAppend(int Row) { beginInsertRows({}, Row, Row); }
+  void EndAppend() { endInsertRows(); }
+  void BeginRemove(int First, int Last) { beginRemoveRows({}, First, Last); }
+  void EndRemove() { endRemoveRows(); }
+  void RowChanged(int Row) { emit dataChanged(index(Row, 0), index(Row, columnCount({}) - 1)); }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  TListView& FList;
+};
+
+class TListView::View final : public QTableView {
+ public:
+  using QTableView::QTableView;
+};
+
+// TListColumn
+
+const TClassInfo& TListColumn::StaticClass() {
+  static const TClassInfo info = BuildClassInfo<TListColumn, TCollectionItem>("TListColumn", [](auto& c) {
+    c.String("Caption", &TListColumn::Caption, &TListColumn::SetCaption, std::string());
+    c.Integer("Width", &TListColumn::Width, &TListColumn::SetWidth, 50);
+  });
+  return info;
+}
+
+void TListColumn::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  Changed(false);
+}
+
+void TListColumn::SetWidth(int32_t Value) {
+  FWidth = Value;
+  Changed(false);
+}
+
+TPersistent* TListColumns::GetOwner() { return &FOwner; }
+
+void TListColumns::Update(TCollectionItem*) { FOwner.ColumnsChanged(); }
+
+// TListItem
+
+void TListItem::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  FOwner->FOwner.FModel->RowChanged(Index());
+}
+
+void TListItem::AddSubItem(const std::string& Value) {
+  FSubItems.push_back(Value);
+  FOwner->FOwner.FModel->RowChanged(Index());
+}
+
+int TListItem::Index() const { return FOwner->IndexOf(this); }
+
+void TListItem::Delete() { FOwner->Delete(Index()); }
+
+// TListItems
+
+TListItem* TListItems::Item(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(Format(SListIndexError, Index));
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+TListItem* TListItems::Add() {
+  const int row = Count();
+  FOwner.FModel->BeginAppend(row);
+  FItems.push_back(std::unique_ptr<TListItem>(new TListItem(*this)));
+  FOwner.FModel->EndAppend();
+  return FItems.back().get();
+}
+
+void TListItems::Delete(int Index) {
+  Item(Index);  // range check
+  FOwner.FModel->BeginRemove(Index, Index);
+  FItems.erase(FItems.begin() + Index);
+  FOwner.FModel->EndRemove();
+}
+
+void TListItems::Clear() {
+  if (FItems.empty()) return;
+  FOwner.FModel->BeginRemove(0, Count() - 1);
+  FItems.clear();
+  FOwner.FModel->EndRemove();
+}
+
+int TListItems::IndexOf(const TListItem* Item) const {
+  // Rows are most often looked up right after they were appended: search from the end.
+  for (size_t i = FItems.size(); i-- > 0;)
+    if (FItems[i].get() == Item) return static_cast<int>(i);
+  return -1;
+}
+
+// TListView
+
+const TClassInfo& TListView::StaticClass() {
+  static const TClassInfo info = BuildClassInfo<TListView, TControl>("TListView", [](auto& c) {
+    c.template Enum<int32_t>("BorderStyle", ListBorderStyleNames(), &TListView::BorderStyle,
+                             &TListView::SetBorderStyle, 1);
+    c.Object("Columns", &TListView::Columns);
+    c.Boolean("GridLines", &TListView::GridLines, &TListView::SetGridLines, false);
+    c.Boolean("ReadOnly", &TListView::ReadOnly, false);
+    c.Boolean("RowSelect", &TListView::RowSelect, false);
+    c.Integer("TabOrder", &TListView::TabOrder, -1);
+    c.template Enum<TViewStyle>("ViewStyle", ViewStyleNames(), &TListView::ViewStyle,
+                                &TListView::ViewStyle, vsIcon);
+    c.Event("OnSelectItem", &TListView::OnSelectItem);
+  });
+  return info;
+}
+
+TListView::TListView(TComponent* AOwner)
+    : TControl(AOwner), FColumns(*this), FItems(*this), FModel(nullptr), FView(new View()) {
+  FModel = new Model(*this);
+  FModel->setParent(FView);
+  FView->setModel(FModel);
+  FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FView->setSelectionMode(QAbstractItemView::SingleSelection);
+  FView->setSortingEnabled(false);
+  FView->setWordWrap(false);
+  FView->setCornerButtonEnabled(false);
+  FView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  FView->verticalHeader()->hide();
+  // Every row has the same height, so Qt never measures rows: appending stays cheap.
+  FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FView->verticalHeader()->setDefaultSectionSize(FView->fontMetrics().height() + 4);
+  FView->horizontalHeader()->setSectionsClickable(false);
+  FView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  FView->horizontalHeader()->setHighlightSections(false);
+  FView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FView->setShowGrid(false);
+  QObject::connect(FView->selectionModel(), &QItemSelectionModel::selectionChanged, FView,
+                   [this](const QItemSelection& Selected, const QItemSelection& Deselected) {
+                     if (!OnSelectItem) return;
+                     // Rows leaving the selection first, then the row entering it.
+                     for (const QModelIndex& i : Deselected.indexes())
+                       if (i.column() == 0 && i.row() < FItems.Count()) {
+                         TListItem* item = FItems.Item(i.row());
+                         Application().Dispatch([&] { OnSelectItem(this, item, false); });
+                       }
+                     for (const QModelIndex& i : Selected.indexes())
+                       if (i.column() == 0) {
+                         TListItem* item = FItems.Item(i.row());
+                         Application().Dispatch([&] { OnSelectItem(this, item, true); });
+                       }
+                   });
+  SetWidget(FView, false);
+  SetBorderStyle(FBorderStyle);
+}
+
+// The model is a child of the view and goes with it, when the control deletes its widget.
+TListView::~TListView() = default;
+
+TListItem* TListView::Selected() const {
+  const QModelIndexList rows = FView->selectionModel()->selectedRows();
+  return rows.isEmpty() ? nullptr : FItems.Item(rows.first().row());
+}
+
+void TListView::SetSelected(TListItem* Item) {
+  if (!Item) {
+    FView->selectionModel()->clearSelection();
+    return;
+  }
+  FView->selectionModel()->select(FModel->index(Item->Index(), 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TListView::SetBorderStyle(int32_t Value) {
+  FBorderStyle = Value;
+  FView->setFrameShape(Value == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TListView::SetGridLines(bool Value) {
+  FGridLines = Value;
+  FView->setShowGrid(Value);
+}
+
+void TListView::ColumnsChanged() {
+  FModel->Reset();
+  for (int i = 0; i < FColumns.Count(); ++i)
+    FView->horizontalHeader()->resizeSection(i, FColumns.Items(i)->Width());
+}
+
+void TListView::Loaded() {
+  TControl::Loaded();
+  ColumnsChanged();
+  FView->verticalHeader()->setDefaultSectionSize(FView->fontMetrics().height() + 4);
+  // The list is a window of its own above every other control, first in the tab order.
+  FView->raise();
+  if (TabOrder == 0) FView->setFocus();
+}

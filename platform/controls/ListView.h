@@ -1,0 +1,131 @@
+// The list view in report style: rows of texts under a header of column captions, with grid
+// lines, whole-row single selection, read-only, never sorted.
+//
+// A row (TListItem) has a caption, shown in the first column, and sub-items, shown in the
+// following ones. Rows are appended at the end and stay in that order; appending stays cheap at
+// a hundred thousand rows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/controls/Controls.h"
+
+class TListView;
+class TListItems;
+
+class TListColumn : public TCollectionItem {
+  VCL_CLASS(TListColumn, TCollectionItem)
+
+ public:
+  explicit TListColumn(TCollection& Collection) : TCollectionItem(Collection) {}
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  int32_t Width() const { return FWidth; }
+  void SetWidth(int32_t Value);
+  std::string GetDisplayName() override { return FCaption; }
+
+ private:
+  std::string FCaption;
+  int32_t FWidth = 50;
+};
+
+class TListColumns : public TCollection {
+ public:
+  explicit TListColumns(TListView& Owner) : TCollection(TListColumn::StaticClass()), FOwner(Owner) {}
+  TListColumn* Items(int Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
+  TPersistent* GetOwner() override;
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TListView& FOwner;
+};
+
+// One row. Changing its texts shows at once.
+class TListItem {
+ public:
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  const std::vector<std::string>& SubItems() const { return FSubItems; }
+  void AddSubItem(const std::string& Value);
+  // The row's position in the list.
+  int Index() const;
+  void Delete();
+
+ private:
+  friend class TListItems;
+  explicit TListItem(TListItems& Owner) : FOwner(&Owner) {}
+  TListItems* FOwner;
+  std::string FCaption;
+  std::vector<std::string> FSubItems;
+};
+
+class TListItems {
+ public:
+  explicit TListItems(TListView& Owner) : FOwner(Owner) {}
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // The row at Index; outside 0 to Count - 1 it throws EListError("List index out of bounds (%d)").
+  TListItem* Item(int Index) const;
+  // Appends an empty row at the end; it is neither selected nor scrolled into view.
+  TListItem* Add();
+  void Delete(int Index);
+  void Clear();
+  int IndexOf(const TListItem* Item) const;
+
+ private:
+  friend class TListItem;
+  friend class TListView;
+  TListView& FOwner;
+  std::vector<std::unique_ptr<TListItem>> FItems;
+};
+
+enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+// Sender, the row, and whether it became selected (true) or stopped being selected (false).
+using TLVSelectItemEvent = TEvent<TObject*, TListItem*, bool>;
+
+class TListView : public TControl {
+  VCL_CLASS(TListView, TControl)
+
+ public:
+  explicit TListView(TComponent* AOwner);
+  ~TListView() override;
+
+  TListColumns* Columns() { return &FColumns; }
+  TListItems& Items() { return FItems; }
+  // The selected row, or nullptr.
+  TListItem* Selected() const;
+  // Selects Item (nullptr clears the selection), firing OnSelectItem as a click would.
+  void SetSelected(TListItem* Item);
+
+  int32_t BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(int32_t Value);
+  bool GridLines() const { return FGridLines; }
+  void SetGridLines(bool Value);
+  bool ReadOnly = false;
+  bool RowSelect = false;
+  int32_t TabOrder = -1;
+  TViewStyle ViewStyle = vsIcon;
+  TLVSelectItemEvent OnSelectItem;
+
+  void Loaded() override;
+
+ private:
+  friend class TListItems;
+  friend class TListItem;
+  friend class TListColumns;
+  class Model;
+  class View;
+  void ColumnsChanged();
+
+  TListColumns FColumns;
+  TListItems FItems;
+  int32_t FBorderStyle = 1;  // bsSingle
+  bool FGridLines = false;
+  Model* FModel;
+  View* FView;
+};

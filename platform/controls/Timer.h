@@ -1,0 +1,32 @@
+// The timer: fires OnTimer every Interval milliseconds while it is enabled and has a handler.
+// Intervals of 20 ms or less are kept precisely, to the millisecond.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Classes.h"
+
+class QTimer;
+
+class TTimer : public TComponent {
+  VCL_CLASS(TTimer, TComponent)
+
+ public:
+  explicit TTimer(TComponent* AOwner);
+  ~TTimer() override;
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  int32_t Interval() const { return FInterval; }
+  void SetInterval(int32_t Value);
+  TNotifyEvent OnTimer;
+
+  void Loaded() override;
+
+ private:
+  void UpdateTimer();
+
+  QTimer* FTimer;
+  bool FEnabled = true;
+  int32_t FInterval = 1000;
+};
