@@ -13,7 +13,13 @@ else
   vintaro_require_packages $VINTARO_BUILD_PACKAGES
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTARO_TESTS=OFF -DVINTARO_BENCH=OFF >/dev/null
+# A first build makes only the program; a build tree the tests set up keeps its settings.
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build >/dev/null
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTARO_TESTS=OFF \
+    -DVINTARO_BENCH=OFF >/dev/null
+fi
 cmake --build build --target vintaro -j"$(nproc)"
 
 if [ "$headless" = 0 ]; then

@@ -184,6 +184,7 @@ TListView::TListView(TComponent* AOwner)
   FView->verticalHeader()->setDefaultSectionSize(FView->fontMetrics().height() + 4);
   FView->horizontalHeader()->setSectionsClickable(false);
   FView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  FView->horizontalHeader()->setMinimumSectionSize(8);  // the "#" column is 22 pixels
   FView->horizontalHeader()->setHighlightSections(false);
   FView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   FView->setShowGrid(false);

@@ -1,0 +1,110 @@
+// Start, stop, reset, next and the tick, driven through the window's controls at exact counter
+// values (the counter runs at 10 000 ticks per second in these tests).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "tests/app/MainWindowFixture.h"
+
+namespace {
+
+using Stopwatch = MainWindowTest;
+
+// One step of a scenario: move the counter to At (in 0.1 ms), then do Action; afterwards the
+// read-out, whether timing runs, and the log must be as given.
+struct Step {
+  int64_t At;
+  char Action;  // 'S' StartStop, 'R' Reset, 'N' Next, 'T' a tick of work
+  const char* ReadOut;
+  bool Running;
+  std::vector<std::string> Log;
+};
+
+struct Scenario {
+  const char* Name;
+  std::vector<Step> Steps;
+};
+
+class StopwatchScenario : public MainWindowTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(StopwatchScenario, FollowsTheStateTable) {
+  const int64_t origin = Now;
+  for (const Step& step : GetParam().Steps) {
+    Now = origin + step.At;
+    switch (step.Action) {
+      case 'S': Window->StartStop->Click(); break;
+      case 'R': Window->Reset->Click(); break;
+      case 'N': Window->Next->Click(); break;
+      case 'T': Window->work->OnTimer(Window->work); break;
+    }
+    SCOPED_TRACE(std::string("after ") + step.Action + " at " + std::to_string(step.At));
+    EXPECT_EQ(Window->czas->Caption(), step.ReadOut);
+    EXPECT_EQ(Window->work->Enabled(), step.Running);
+    EXPECT_EQ(Rows(), step.Log);
+  }
+  EXPECT_TRUE(Shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopwatchScenario,
+    ::testing::Values(
+        Scenario{"IdleNextLogsAnEmptyTimeAndResetDoesNothing",
+                 {{0, 'R', "00:00:00.000", false, {}},
+                  {0, 'N', "00:00:00.000", false, {"1||Next"}}}},
+        Scenario{"StartKeepsTheReadOutUntilTheFirstTickThenCountsFromZero",
+                 {{0, 'S', "00:00:00.000", true, {}},
+                  {12346, 'T', "00:00:01.235", true, {}},
+                  {12346 + 10, 'N', "00:00:01.235", true, {"1|00:00:01.235|Next"}}}},
+        Scenario{"StopLogsTheLastTickAndFreezesTheReadOut",
+                 {{0, 'S', "00:00:00.000", true, {}},
+                  {20000, 'T', "00:00:02.000", true, {}},
+                  {20090, 'S', "00:00:02.000", false, {"1|00:00:02.000|Stop"}},
+                  {90000, 'N', "00:00:02.000", false,
+                   {"1|00:00:02.000|Stop", "2|00:00:02.000|Next"}},
+                  {90000, 'R', "00:00:02.000", false,
+                   {"1|00:00:02.000|Stop", "2|00:00:02.000|Next"}}}},
+        Scenario{"StartingAgainShowsTheOldReadOutUntilTheFirstTick",
+                 {{0, 'S', "00:00:00.000", true, {}},
+                  {50000, 'T', "00:00:05.000", true, {}},
+                  {50000, 'S', "00:00:05.000", false, {"1|00:00:05.000|Stop"}},
+                  {70000, 'S', "00:00:05.000", true, {"1|00:00:05.000|Stop"}},
+                  {70030, 'T', "00:00:00.003", true, {"1|00:00:05.000|Stop"}}}},
+        Scenario{"ResetLogsTheTimeOfTheClickAndRestartsFromZero",
+                 {{0, 'S', "00:00:00.000", true, {}},
+                  {30000, 'T', "00:00:03.000", true, {}},
+                  {30055, 'R', "00:00:03.006", true, {"1|00:00:03.006|Reset"}},
+                  {30055 + 15000, 'T', "00:00:01.500", true, {"1|00:00:03.006|Reset"}}}},
+        Scenario{"TwentyFiveHoursReadOneHour",
+                 {{0, 'S', "00:00:00.000", true, {}},
+                  {int64_t{25} * 3600 * 10000, 'T', "01:00:00.000", true, {}}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Stopwatch, TheTickKeepsTheWholeElapsedTimeInDays) {
+  Window->StartStop->Click();
+  Now += int64_t{25} * 3600 * Frequency;
+  Window->workTimer(Window->work);
+  EXPECT_NEAR(ElapsedDays, 25.0 / 24.0, 1e-12);
+  EXPECT_DOUBLE_EQ(CounterPeriod, 1.0 / Frequency);
+  EXPECT_EQ(CurrentTimeText, "01:00:00.000");
+}
+
+TEST_F(Stopwatch, TheReadOutUsesTheLocalesTimeSeparator) {
+  FormatSettings().TimeSeparator = '.';
+  Window->StartStop->Click();
+  Now += 12346;
+  Window->workTimer(Window->work);
+  EXPECT_EQ(Window->czas->Caption(), "00.00.01.235");
+}
+
+TEST_F(Stopwatch, TimingRunsOnTheRealTimer) {
+  SetPerformanceCounterOverride({}, 0);
+  Window->StartStop->Click();
+  ASSERT_TRUE(Window->work->Enabled());
+  // Let the 10 ms timer fire a few times.
+  QElapsedTimer wait;
+  wait.start();
+  while (CurrentTimeText.empty() && wait.elapsed() < 2000) QCoreApplication::processEvents();
+  EXPECT_FALSE(CurrentTimeText.empty());
+  EXPECT_EQ(Window->czas->Caption(), CurrentTimeText);
+}
+
+}  // namespace
