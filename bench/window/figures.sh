@@ -5,12 +5,13 @@
 # Each round starts each program in turn (the order alternates from round to round), waits for
 # its window and its first painted frame, clicks Start/Stop so the read-out runs, lets it settle,
 # then samples the process's CPU time over FIGURES_SECONDS and reads its peak resident memory
-# (VmHWM) before ending it. The table gives the medians of the rounds and the ratios
-# Vintaro / peer beside their targets.
+# (VmHWM) before ending it. First paint is noisier than the rest on a shared machine, so each
+# round also starts each program FIGURES_STARTS more times, alternating, for first paint alone.
+# The table gives the medians and the ratios Vintaro / peer beside their targets.
 #
 # Usage: bench/window/figures.sh [BUILD_DIR]     (default: build/ at the top of the repository)
-# Environment: FIGURES_ROUNDS (5), FIGURES_SECONDS (20), FIGURES_SETTLE (1, seconds between the
-# click and the start of sampling), FIGURES_WARMUP (1: unmeasured starts of each program first,
+# Environment: FIGURES_ROUNDS (5), FIGURES_SECONDS (20), FIGURES_STARTS (4), FIGURES_SETTLE (1,
+# seconds between the click and the start of sampling), FIGURES_WARMUP (1: unmeasured starts of each program first,
 # so that both meet warm file caches).
 # Needs BareWindowPeer and VintaroStartupProbe in BUILD_DIR; builds nothing itself. Writes the
 # table to BUILD_DIR/figures.txt and a screenshot of each program's last round to
@@ -24,6 +25,7 @@ rounds=${FIGURES_ROUNDS:-5}
 seconds=${FIGURES_SECONDS:-20}
 settle=${FIGURES_SETTLE:-1}
 warmup=${FIGURES_WARMUP:-1}
+starts=${FIGURES_STARTS:-4}
 
 declare -A exe=([vintaro]="$build/VintaroStartupProbe" [peer]="$build/BareWindowPeer")
 # WM_CLASS instance names: Vintaro names itself "vintaro"; Qt takes the peer's from argv[0].
@@ -87,10 +89,17 @@ readout_changes() {
   compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1 || true
 }
 
-# One measurement of program $1 in round $2; appends "paint cpu% hwm-kB xcpu% changed" to
-# $work/$1. Round "warm-up" only starts the program and ends it after its first frame.
+stop_program() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
+# One run of program $1 in round $2. Mode $3: "full" appends "paint cpu% hwm-kB xcpu% changed"
+# to $work/$1; "start" only starts the program and, after its first frame, ends it; both append
+# the first paint to $work/$1.paint; "warm-up" is a start that records nothing.
 measure() {
-  local p=$1 round=$2 err="$work/$1-$2.err" window paint="" t0 t1 x0 x1 w0 w1 hwm changed
+  local p=$1 round=$2 mode=$3 err="$work/$1.err" window paint="" t0 t1 x0 x1 w0 w1 hwm changed
   (
     FIGURES_LAUNCH_US=$(now_us)
     export FIGURES_LAUNCH_US
@@ -109,10 +118,9 @@ measure() {
     sleep 0.1
   done
   [ -n "$paint" ] || { echo "round $round: the ${label[$p]} reported no first paint" >&2; exit 1; }
-  if [ "$round" = warm-up ]; then
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=
+  [ "$mode" = warm-up ] || echo "$paint" >>"$work/$p.paint"
+  if [ "$mode" != full ]; then
+    stop_program
     return
   fi
 
@@ -127,9 +135,7 @@ measure() {
   hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   [ "$round" = "$rounds" ] && import -window root "$build/figures-$p.png" 2>/dev/null
 
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
+  stop_program
 
   awk -v paint="$paint" -v t=$((t1 - t0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v hz="$hz" \
       -v hwm="$hwm" -v changed="$changed" 'BEGIN {
@@ -148,21 +154,26 @@ median() {  # column $2 of file $1
 echo "Window figures: $rounds rounds, $seconds s of sampling each, on display $DISPLAY" >&2
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for _ in $(seq 1 "$warmup"); do
-  for p in peer vintaro; do measure "$p" warm-up; done
+  for p in peer vintaro; do measure "$p" 0 warm-up; done
 done
 for round in $(seq 1 "$rounds"); do
   if [ $((round % 2)) -eq 1 ]; then order="peer vintaro"; else order="vintaro peer"; fi
-  for p in $order; do measure "$p" "$round"; done
+  for p in $order; do measure "$p" "$round" full; done
+  for _ in $(seq 1 "$starts"); do
+    for p in $order; do measure "$p" "$round" start; done
+  done
 done
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 declare -A m
 for p in vintaro peer; do
-  for c in 1 2 3 4; do m[$p,$c]=$(median "$work/$p" "$c"); done
+  m[$p,1]=$(median "$work/$p.paint" 1)
+  for c in 2 3 4; do m[$p,$c]=$(median "$work/$p" "$c"); done
 done
-# Median over the rounds of Vintaro / peer in column $1: each round ran both back to back.
+# Median of Vintaro / peer over same-run pairs, in column $1 of file $2 ("" or ".paint"), which
+# has $3 columns: each pair ran back to back.
 paired() {
-  paste -d' ' "$work/vintaro" "$work/peer" | awk -v c="$1" '{ if ($(c + 5) > 0) printf "%.2f\n", $c / $(c + 5) }' \
+  paste -d' ' "$work/vintaro$2" "$work/peer$2" | awk -v c="$1" -v n="$3" '{ if ($(c + n) > 0) printf "%.2f\n", $c / $(c + n) }' \
     | sort -g | awk '{v[NR] = $1} END {
     if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2
   }'
@@ -173,7 +184,8 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "n/a"; else i
 {
   echo "Window figures, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
   echo "Xvfb 1280x800x24 with openbox; $rounds rounds alternating the two programs; CPU sampled"
-  echo "over $seconds s per run with the read-out running; medians of the rounds."
+  echo "over $seconds s per run with the read-out running; medians of the rounds (first paint:"
+  echo "median of $((rounds * (starts + 1))) starts of each program)."
   echo "Load average before / after: $load_before / $load_after"
   echo
   printf '%-16s %16s %14s %16s %14s\n' program "first paint ms" "CPU % of core" "peak memory kB" "X server CPU %"
@@ -183,24 +195,25 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "n/a"; else i
   echo
   echo "ratio: of the medians; per round: median of each round's own ratio (same-run pairs)"
   printf '%-22s %8s %10s %8s %8s\n' "Vintaro / peer" ratio "per round" target verdict
-  row() {  # title, column, target
+  row() {  # title, column, target, file suffix, its columns
     local r
     r=$(ratio "${m[vintaro,$2]}" "${m[peer,$2]}")
     if [ -n "$3" ]; then
-      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2")" "<= $3" "$(verdict "$r" "$3")"
+      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2" "$4" "$5")" "<= $3" "$(verdict "$r" "$3")"
     else
-      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2")" - -
+      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2" "$4" "$5")" - -
     fi
   }
-  row "CPU share" 2 0.80
-  row "first paint" 1 1.30
-  row "peak memory" 3 1.20
-  row "X server CPU (info)" 4 ""
+  row "CPU share" 2 0.80 "" 5
+  row "first paint" 1 1.30 .paint 1
+  row "peak memory" 3 1.20 "" 5
+  row "X server CPU (info)" 4 "" "" 5
   echo
   echo "per round (first paint ms, CPU %, peak kB, X server CPU %, read-out pixels changed in 0.3 s):"
   for p in vintaro peer; do
     echo "  ${label[$p]}:"
     sed 's/^/    /' "$work/$p"
+    echo "    first paint of every start, ms: $(tr '\n' ' ' <"$work/$p.paint")"
   done
   for p in vintaro peer; do
     if awk '$5 == "0" {found = 1} END {exit !found}' "$work/$p"; then

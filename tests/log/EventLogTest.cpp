@@ -63,3 +63,26 @@ TEST_F(EventLog, AppendedRowsAreNeitherSelectedNorScrolledTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing the selected row leaves no row selected: the list reports that as the row leaving
+// the selection, and "Delete" goes silver through the selection handler, as it should.
+TEST_F(EventLog, RemovingTheSelectedRowReportsItsDeselection) {
+  for (int i = 0; i < 3; ++i) Window->AppendLogRow("Next");
+  Window->czasy->SetSelected(Window->czasy->Items().Item(1));
+  ASSERT_EQ(Window->Label1->Font()->Color, clWhite);
+  Window->UsunZaznaczone->Click();
+  EXPECT_EQ(Window->czasy->Selected(), nullptr);
+  EXPECT_EQ(Window->Label1->Font()->Color, clSilver);
+  Window->czasy->SetSelected(Window->czasy->Items().Item(0));
+  Window->UsunWszystkie->Click();
+  EXPECT_EQ(Window->Label1->Font()->Color, clSilver);
+  // Removing a row that is not selected leaves the lit caption alone.
+  for (int i = 0; i < 2; ++i) Window->AppendLogRow("Next");
+  Window->czasy->SetSelected(Window->czasy->Items().Item(0));
+  Window->czasy->Items().Delete(1);
+  EXPECT_EQ(Window->Label1->Font()->Color, clWhite);
+}
+
+}  // namespace

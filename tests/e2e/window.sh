@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# End to end on the real executable under Xvfb with openbox, driven by xdotool as a user would:
+# the shaped window, dragging by the background but not by the list, Start/Next/Stop rows,
+# minimise and restore, and closing. A screenshot of each step goes to OUTPUT_FOLDER.
+# Usage: window.sh VINTARO_EXECUTABLE OUTPUT_FOLDER
+set -euo pipefail
+exe=$1
+out=$2
+mkdir -p "$out"
+. "$(dirname "$0")/../../scripts/deps.sh"
+trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
+vintaro_start_virtual_display
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+rm -f "$out"/*.png
+shot() {  # shot NAME: a screenshot of the whole screen, numbered in the order taken
+  local n
+  n=$(($(ls "$out"/*.png 2>/dev/null | wc -l) + 1))
+  import -window root "$out/$(printf %02d "$n")-$1.png"
+  echo "$out/$(printf %02d "$n")-$1.png"
+}
+pixel() {  # pixel FILE X Y
+  convert "$1" -format "%[pixel:p{$2,$3}]" info:
+}
+geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+click() {  # click X Y, relative to the window
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.3
+}
+
+"$exe" &
+app=$!
+window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
+for _ in $(seq 1 50); do
+  geometry
+  [ "$(pixel "$(shot start)" $((X + 108)) $((Y + 275)))" != "srgb(0,0,0)" ] && break
+  sleep 0.2
+done
+[ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || fail "size $WIDTH x $HEIGHT"
+file=$(shot shaped)
+# The top-left corner lies outside the figure: the key colour is see-through (Xvfb's black root).
+[ "$(pixel "$file" $((X + 5)) $((Y + 5)))" = "srgb(0,0,0)" ] || fail "the key colour is not see-through"
+[ "$(pixel "$file" $((X + 108)) $((Y + 240)))" != "srgb(0,0,0)" ] || fail "the dial is not shown"
+echo "ok: the window is shaped by its colour key"
+
+# A press on the read-out (which the dial picture covers) moves the window.
+x0=$X
+y0=$Y
+xdotool mousemove --window "$window" 108 313 mousedown 1
+sleep 0.3
+xdotool mousemove_relative --sync 60 40
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+geometry
+shot dragged >/dev/null
+[ $((X - x0)) -ge 50 ] && [ $((Y - y0)) -ge 30 ] || fail "dragging the dial moved the window by $((X - x0)),$((Y - y0))"
+echo "ok: dragging the dial moves the window"
+
+# A press on the list does not.
+x0=$X
+y0=$Y
+xdotool mousemove --window "$window" 330 300 mousedown 1
+sleep 0.3
+xdotool mousemove_relative --sync 40 30
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+geometry
+[ "$X" = "$x0" ] && [ "$Y" = "$y0" ] || fail "dragging the list moved the window"
+echo "ok: dragging the list leaves the window in place"
+
+# Start, wait, Next, Stop: two rows in the log.
+readout() { convert "$1" -crop "74x15+$((X + 72))+$((Y + 306))" +repage -format %# info:; }
+before=$(readout "$(shot idle)")
+click 109 147
+sleep 1.5
+click 189 183
+sleep 0.5
+click 109 147
+file=$(shot two-rows)
+[ "$(readout "$file")" != "$before" ] || fail "the read-out did not run"
+# The rows' text: dark pixels in the list's body, two rows high.
+rows=$(convert "$file" -crop "200x120+$((X + 232))+$((Y + 222))" +repage -colorspace gray \
+  -threshold 50% -negate -trim -format "%h" info: 2>/dev/null || echo 0)
+echo "the rows' text is $rows pixels high"
+[ "$rows" -ge 20 ] && [ "$rows" -le 40 ] || fail "expected two rows in the log"
+echo "ok: Start, Next, Stop give two rows"
+
+# Minimise while timing runs, restore, and the read-out goes on.
+click 109 147
+sleep 0.5
+click 383 172
+sleep 1
+state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
+shot minimised >/dev/null
+[ "$state" != IsViewable ] || fail "the window was not minimised"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+sleep 1
+geometry
+a=$(readout "$(shot restored)")
+sleep 0.5
+b=$(readout "$(shot running)")
+[ "$a" != "$b" ] || fail "the read-out stopped after restoring"
+echo "ok: minimise and restore keep the stopwatch running"
+
+# The close button ends the process.
+click 417 172
+for _ in $(seq 1 30); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the process"; fi
+wait "$app" || fail "the process ended with an error"
+echo "ok: the close button ends the process"
