@@ -6,6 +6,8 @@
 // (95,125, 29 x 44) starts and stops timing, as in Vintaro.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -135,6 +137,12 @@ class BareWindow : public QWidget {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The read-out's face, from Wine's fonts where the system has no Tahoma of its own.
+  if (!QFontDatabase::families().contains("Tahoma")) {
+    for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+      if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+    }
+  }
   BareWindow window;
   FirstPaintProbe probe([&window] { return &window; });
   window.move(window.screen()->geometry().center() - window.rect().center());

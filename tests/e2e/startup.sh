@@ -22,17 +22,18 @@ echo "window $WIDTH x $HEIGHT at $X, $Y"
 # Centred on the 1280 x 800 screen (the window manager may shift by a pixel or two).
 [ $((X - (1280 - 444) / 2)) -ge -2 ] && [ $((X - (1280 - 444) / 2)) -le 2 ] || { echo "not centred: x $X" >&2; exit 1; }
 [ $((Y - (800 - 383) / 2)) -ge -2 ] && [ $((Y - (800 - 383) / 2)) -le 2 ] || { echo "not centred: y $Y" >&2; exit 1; }
-# No frame: the pixel just inside the window's top-left corner is the form's own colour. The
-# first paint may come a moment after the window is mapped.
+# No frame, and painted: the dial's face just above its centre shows, and the corner outside
+# the figure, in the key colour, is see-through (Xvfb's root is black). The first paint may
+# come a moment after the window is mapped.
+inside=""
 for _ in $(seq 1 50); do
   import -window root "$out/startup.png"
-  pixel=$(convert "$out/startup.png" -format "%[pixel:p{$((X + 1)),$((Y + 1))}]" info:)
-  [ "$pixel" = "srgb(221,48,134)" ] && break
+  inside=$(convert "$out/startup.png" -format "%[pixel:p{$((X + 108)),$((Y + 240))}]" info:)
+  [ "$inside" != "srgb(0,0,0)" ] && break
   sleep 0.2
 done
-echo "pixel inside the corner: $pixel"
-case "$pixel" in
-  "srgb(221,48,134)") ;;
-  *) echo "the window is framed or not painted" >&2; exit 1 ;;
-esac
+corner=$(convert "$out/startup.png" -format "%[pixel:p{$((X + 1)),$((Y + 1))}]" info:)
+echo "dial: $inside, corner: $corner"
+[ "$inside" != "srgb(0,0,0)" ] || { echo "the window is not painted" >&2; exit 1; }
+[ "$corner" = "srgb(0,0,0)" ] || { echo "the key colour is not see-through" >&2; exit 1; }
 echo "the main window opened as expected"
