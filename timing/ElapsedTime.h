@@ -20,7 +20,3 @@ double ElapsedDaysBetween(int64_t Start, int64_t Now, double Period);
 // TimeSeparator between hours, minutes and seconds and always "." before the milliseconds.
 std::string FormatReadOut(double ElapsedDays, char TimeSeparator);
 
-// The separator a time format uses between hours and minutes (the first character after the
-// hour field, as in "HH:mm:ss" or "h.mm.ss AP"), or ':' when the format has no single-character
-// separator there.
-char TimeSeparatorOf(const std::string& TimeFormat);

@@ -1,6 +1,8 @@
 // The main window built from the embedded form description.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontInfo>
 #include <QWidget>
 
@@ -57,6 +59,22 @@ TEST(StartupTest, TheDefaultErrorDisplayShowsTheMessageAndGoesOn) {
   Application().Dispatch([] {});
   Application().OnException = nullptr;
   EXPECT_EQ(shown, std::vector<std::string>{"Stream write error"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupTest, TheTimeSeparatorIsReadAgainWhenTheSystemAnnouncesALocaleChange) {
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  const char fromLocale = FormatSettings().TimeSeparator;
+  FormatSettings().TimeSeparator = '#';
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(window->Widget(), &change);
+  EXPECT_EQ(FormatSettings().TimeSeparator, fromLocale);
+  EXPECT_NE(fromLocale, '#');
+  delete window;
 }
 
 }  // namespace
