@@ -11,7 +11,7 @@ class TImage::View final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const QImage& picture = FImage.FPicture;
+    const QImage& picture = FImage.FShown;
     if (picture.isNull()) return;
     QPainter painter(this);
     QPoint at(0, 0);
@@ -50,11 +50,29 @@ void TImage::SetCenter(bool Value) {
 
 void TImage::SetTransparent(bool Value) {
   FTransparent = Value;
+  PrepareShown();
   Widget()->update();
+}
+
+void TImage::PrepareShown() {
+  // A picture with an alpha channel is drawn with it. A transparent picture without one leaves
+  // out every pixel of the colour of its bottom-left pixel, so what lies beneath shows there.
+  if (!FTransparent || FPicture.isNull() || FPicture.hasAlphaChannel()) {
+    FShown = FPicture;
+    return;
+  }
+  const QRgb clear = FPicture.pixel(0, FPicture.height() - 1) & 0xFFFFFF;
+  FShown = FPicture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < FShown.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
+    for (int x = 0; x < FShown.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == clear) line[x] = 0;
+  }
 }
 
 void TImage::SetPicture(const QImage& Picture) {
   FPicture = Picture;  // Qt's images share their pixels until one of them is changed
+  PrepareShown();
   if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
   Widget()->update();
   if (TForm* form = ParentForm()) form->PictureChanged(QRect(Left(), Top(), Width(), Height()));

@@ -16,6 +16,8 @@ class TImage : public TControl {
   void SetAutoSize(bool Value);
   bool Center() const { return FCenter; }
   void SetCenter(bool Value);
+  // A transparent picture without an alpha channel leaves out the colour of its bottom-left
+  // pixel.
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
 
@@ -26,7 +28,10 @@ class TImage : public TControl {
 
  private:
   class View;
+  void PrepareShown();
+
   QImage FPicture;
+  QImage FShown;  // what is drawn: the picture, with the transparent colour left out
   bool FAutoSize = false;
   bool FCenter = false;
   bool FTransparent = false;
