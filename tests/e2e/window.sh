@@ -27,6 +27,18 @@ click() {  # click X Y, relative to the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.3
 }
+drag() {  # drag X Y DX DY: press at X Y (relative to the window), move by DX DY, release
+  geometry
+  x0=$X
+  y0=$Y
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  sleep 0.3
+  xdotool mousemove_relative --sync "$3" "$4"
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+  geometry
+}
 
 "$exe" &
 app=$!
@@ -37,6 +49,11 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || fail "size $WIDTH x $HEIGHT"
+# Centred on the 1280 x 800 screen (the window manager may shift it by a pixel or two).
+dx=$((X - (1280 - 444) / 2))
+dy=$((Y - (800 - 383) / 2))
+[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "not centred: at $X, $Y"
+echo "ok: the window opens centred, 444 x 383"
 file=$(shot shaped)
 # The top-left corner lies outside the figure: the key colour is see-through (Xvfb's black root).
 [ "$(pixel "$file" $((X + 5)) $((Y + 5)))" = "srgb(0,0,0)" ] || fail "the key colour is not see-through"
@@ -44,29 +61,13 @@ file=$(shot shaped)
 echo "ok: the window is shaped by its colour key"
 
 # A press on the read-out (which the dial picture covers) moves the window.
-x0=$X
-y0=$Y
-xdotool mousemove --window "$window" 108 313 mousedown 1
-sleep 0.3
-xdotool mousemove_relative --sync 60 40
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-geometry
+drag 108 313 60 40
 shot dragged >/dev/null
 [ $((X - x0)) -ge 50 ] && [ $((Y - y0)) -ge 30 ] || fail "dragging the dial moved the window by $((X - x0)),$((Y - y0))"
 echo "ok: dragging the dial moves the window"
 
 # A press on the list does not.
-x0=$X
-y0=$Y
-xdotool mousemove --window "$window" 330 300 mousedown 1
-sleep 0.3
-xdotool mousemove_relative --sync 40 30
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-geometry
+drag 330 300 40 30
 [ "$X" = "$x0" ] && [ "$Y" = "$y0" ] || fail "dragging the list moved the window"
 echo "ok: dragging the list leaves the window in place"
 
