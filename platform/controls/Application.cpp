@@ -49,6 +49,11 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  // The window's repaints are small (a 74 x 15 read-out a hundred times a second). On X11,
+  // sending such pieces through shared memory costs a completion event and a wake-up of Qt's
+  // event thread per frame, a third of the CPU the stopwatch uses while it runs; plain image
+  // requests cost far less at this size. A user's own setting of the variable wins.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   if (!QApplication::instance()) {
     FQtApp = new QApplication(FArgc, FArgv);
     FOwnsQtApp = true;
