@@ -38,6 +38,7 @@ for p in vintaro peer; do
   }
 done
 
+# shellcheck source=SCRIPTDIR/../../scripts/deps.sh
 . "$root/scripts/deps.sh"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/xdg"
@@ -141,8 +142,10 @@ measure() {
       -v hwm="$hwm" -v changed="$changed" 'BEGIN {
     printf "%s %.3f %d %.3f %s\n", paint, 100 * t / hz / (w / 1e6), hwm, 100 * x / hz / (w / 1e6), changed
   }' >>"$work/$p"
+  local f
+  read -r -a f < <(tail -n 1 "$work/$p")
   printf 'round %d  %-15s first paint %7.1f ms  CPU %6.2f %%  peak %7d kB  X server %6.2f %%  read-out changed: %s px\n' \
-    "$round" "${label[$p]}" $(tail -n 1 "$work/$p") >&2
+    "$round" "${label[$p]}" "${f[0]}" "${f[1]}" "${f[2]}" "${f[3]}" "${f[4]}" >&2
 }
 
 median() {  # column $2 of file $1

@@ -181,7 +181,7 @@ void TForm::StartSystemMove() {
 }
 
 void TForm::PictureChanged(const QRect& Area) {
-  if (!TransparentColor || FShapePending) return;
+  if (!TransparentColor || FShapePending || Area.isEmpty()) return;
   if (!FShape.isEmpty() && FShape.intersected(Area) == QRegion(Area)) return;
   // Coalesce: several pictures set in one handler give one recomputation, after it.
   FShapePending = true;

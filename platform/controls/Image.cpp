@@ -1,5 +1,7 @@
 #include "platform/controls/Image.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QWidget>
 
@@ -75,5 +77,31 @@ void TImage::SetPicture(const QImage& Picture) {
   PrepareShown();
   if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
   Widget()->update();
-  if (TForm* form = ParentForm()) form->PictureChanged(QRect(Left(), Top(), Width(), Height()));
+  if (TForm* form = ParentForm()) form->PictureChanged(DrawnArea());
+}
+
+QRect TImage::DrawnArea() const {
+  // Only the pixels that are drawn can change the window's shape: for a picture with alpha,
+  // the bounds of its pixels that are not fully transparent.
+  if (FShown.isNull()) return {};
+  QRect drawn = FShown.rect();
+  if (FShown.hasAlphaChannel()) {
+    const QImage argb = FShown.convertToFormat(QImage::Format_ARGB32);
+    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      for (int x = 0; x < argb.width(); ++x) {
+        if (qAlpha(line[x]) == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (right < 0) return {};
+    drawn = QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+  QPoint at(0, 0);
+  if (FCenter) at = QPoint((Width() - FShown.width()) / 2, (Height() - FShown.height()) / 2);
+  return drawn.translated(at + QPoint(Left(), Top())).intersected(QRect(Left(), Top(), Width(), Height()));
 }

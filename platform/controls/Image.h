@@ -25,6 +25,8 @@ class TImage : public TControl {
   // Shows a copy of Picture (an empty image shows nothing). With AutoSize the control takes
   // the picture's size.
   void SetPicture(const QImage& Picture);
+  // Where the picture's visible pixels lie, in the parent's coordinates (empty for none).
+  QRect DrawnArea() const;
 
  private:
   class View;

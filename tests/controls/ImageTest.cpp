@@ -63,3 +63,27 @@ TEST(ImageTest, ATransparentPictureLeavesOutItsBottomLeftColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture drawn inside the window's shape cannot change it: the hand turning on the dial ten
+// times a second must not make the window recompute its shape.
+TEST(ImageTest, OnlyTheVisiblePixelsOfAPictureCount) {
+  TForm form(nullptr);
+  auto* image = new TImage(&form);
+  image->SetParentComponent(&form);
+  image->SetBounds(10, 20, 40, 40);
+  image->SetCenter(true);
+  QImage hand(20, 20, QImage::Format_ARGB32);
+  hand.fill(Qt::transparent);
+  hand.setPixelColor(9, 2, Qt::red);
+  hand.setPixelColor(10, 12, Qt::red);
+  image->SetPicture(hand);
+  // Centred: the picture's corner is at (10 + 10, 20 + 10); its visible pixels span x 9..10, y 2..12.
+  EXPECT_EQ(image->DrawnArea(), QRect(QPoint(29, 32), QPoint(30, 42)));
+  hand.fill(Qt::transparent);
+  image->SetPicture(hand);
+  EXPECT_TRUE(image->DrawnArea().isEmpty());
+}
+
+}  // namespace
