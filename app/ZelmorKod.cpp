@@ -24,6 +24,7 @@ const TClassInfo& TZelmorOkno::StaticClass() {
     c.Field("Tlo", &W::Tlo);
     c.Field("ipng", &W::ipng);
     c.Field("anim", &W::anim);
+    c.Field("Grafika", &W::Grafika);
     c.Field("punkt", &W::punkt);
     c.Field("Label1", &W::Label1);
     c.Field("Label2", &W::Label2);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/Dane.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Image.h"
@@ -21,8 +22,8 @@ class TZelmorOkno : public TForm {
  public:
   explicit TZelmorOkno(TComponent* AOwner) : TForm(AOwner) {}
 
-  // The components, in the order the window declares them. The save dialogs, the export menu
-  // and the asset store join with the features that use them.
+  // The components, in the order the window declares them. The save dialogs and the export
+  // menu join with the features that use them.
   TImage* StartStop = nullptr;
   TTimer* work = nullptr;
   TImage* Reset = nullptr;
@@ -37,6 +38,7 @@ class TZelmorOkno : public TForm {
   TImage* Tlo = nullptr;
   TImage* ipng = nullptr;
   TTimer* anim = nullptr;
+  TDane* Grafika = nullptr;
   TImage* punkt = nullptr;
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;

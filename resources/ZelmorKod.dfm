@@ -214,4 +214,104 @@ object ZelmorOkno: TZelmorOkno
   object anim: TTimer
     Interval = 100
   end
+  object Grafika: TDane
+    OriginalSize = 0
+    Ratio = '100%'
+    Size = 0
+    StoredItems = <
+      item
+        Compression = clMax
+        Name = 'tlo'
+        FileName = 'oknon.bmp'
+      end
+      item
+        Compression = clNone
+        Name = 'wskaz'
+        FileName = 'ok.png'
+      end
+      item
+        Name = 'punkt'
+        FileName = 'a.png'
+      end
+      item
+        Compression = clNone
+        Name = 'min0'
+        FileName = 'min0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'min1'
+        FileName = 'min1.png'
+      end
+      item
+        Compression = clNone
+        Name = 'zam1'
+        FileName = 'zam.png'
+      end
+      item
+        Compression = clNone
+        Name = 'zam0'
+        FileName = 'zam0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'pa0'
+        FileName = 'pa0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'pa1'
+        FileName = 'pa1.png'
+      end
+      item
+        Compression = clNone
+        Name = 'pb0'
+        FileName = 'pb0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'pb1'
+        FileName = 'pb1.png'
+      end
+      item
+        Compression = clNone
+        Name = 'pc0'
+        FileName = 'pc0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'pc1'
+        FileName = 'pc1.png'
+      end
+      item
+        Compression = clNone
+        Name = 's0'
+        FileName = 's0.png'
+      end
+      item
+        Compression = clNone
+        Name = 's1'
+        FileName = 's1.png'
+      end
+      item
+        Compression = clNone
+        Name = 'r0'
+        FileName = 'r0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'r1'
+        FileName = 'r1.png'
+      end
+      item
+        Compression = clNone
+        Name = 'l0'
+        FileName = 'l0.png'
+      end
+      item
+        Compression = clNone
+        Name = 'l1'
+        FileName = 'l1.png'
+      end>
+  end
 end

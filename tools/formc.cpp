@@ -6,6 +6,10 @@
 //   vintaro-formc --cpp SYMBOL INPUT.dfm OUTPUT.cpp   text -> C++ source defining SYMBOL[] and
 //                                                     SYMBOLSize
 //
+// Compiling a text form fills each asset store (TDane) from the files its items name, in the
+// folder of INPUT.dfm; a file that does not exist leaves its item empty and prints a warning
+// line "vintaro-formc: <input>: warning: ...", since the pictures may not have been drawn yet.
+//
 // A failure prints "vintaro-formc: <input>: <message>" and exits with 1; bad arguments print the
 // usage and exit with 2. The output is written to a temporary file beside it and renamed into
 // place, so a failed run never leaves a partial output behind (a build would take it as done).
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/DaneFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FormTree.h"
 
@@ -29,10 +34,22 @@ namespace {
 constexpr const char* kProgram = "vintaro-formc";
 
 // Text form -> binary form. This is the one place where the build turns a form into what the
-// executable carries, so steps that complete the tree before it is written belong here.
-std::vector<uint8_t> CompileForm(const std::string& Text) {
-  const FormObject Form = ParseTextForm(Text);
+// executable carries, so steps that complete the tree before it is written belong here: the
+// asset stores get their items' bytes from the files in Folder, the form's own folder.
+std::vector<uint8_t> CompileForm(const std::string& Text, const std::string& Folder,
+                                 const std::string& Input) {
+  FormObject Form = ParseTextForm(Text);
+  FillStoresFromFiles(Form, Folder, [&](const std::string& Warning) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, Input.c_str(), Warning.c_str());
+  });
   return WriteBinaryForm(Form);
+}
+
+// The folder that holds Path, as a path to use in front of a file name ("." for a bare name).
+std::string FolderOf(const std::string& Path) {
+  const size_t Slash = Path.rfind('/');
+  if (Slash == std::string::npos) return ".";
+  return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
 // The binary form as a C++ source of the shape the build links in.
@@ -163,7 +180,7 @@ int main(int argc, char** argv) {
     if (Kind == OutputKind::Text) {
       Result = BinaryFormToText(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
     } else {
-      const std::vector<uint8_t> Binary = CompileForm(Data);
+      const std::vector<uint8_t> Binary = CompileForm(Data, FolderOf(Input), Input);
       Result = Kind == OutputKind::Cpp ? EmbedAsCpp(Symbol, Binary) : std::string(Binary.begin(), Binary.end());
     }
     WriteOutput(Output, Result);
