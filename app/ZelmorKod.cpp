@@ -1,6 +1,6 @@
 #include "app/ZelmorKod.h"
 
-#include "app/PlaceholderSkin.h"
+#include "assets/Dane.h"
 #include "platform/SysUtils.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Dialogs.h"
@@ -41,6 +41,23 @@ const TClassInfo& TZelmorOkno::StaticClass() {
     c.Method("UsunZaznaczoneClick", &W::UsunZaznaczoneClick);
     c.Method("UsunWszystkieClick", &W::UsunWszystkieClick);
     c.Method("czasySelectItem", &W::czasySelectItem);
+    c.Method("StartStopMouseEnter", &W::StartStopMouseEnter);
+    c.Method("StartStopMouseLeave", &W::StartStopMouseLeave);
+    c.Method("ResetMouseEnter", &W::ResetMouseEnter);
+    c.Method("ResetMouseLeave", &W::ResetMouseLeave);
+    c.Method("NextMouseEnter", &W::NextMouseEnter);
+    c.Method("NextMouseLeave", &W::NextMouseLeave);
+    c.Method("MinimalizujMouseEnter", &W::MinimalizujMouseEnter);
+    c.Method("MinimalizujMouseLeave", &W::MinimalizujMouseLeave);
+    c.Method("ZamknijMouseEnter", &W::ZamknijMouseEnter);
+    c.Method("ZamknijMouseLeave", &W::ZamknijMouseLeave);
+    c.Method("UsunZaznaczoneMouseEnter", &W::UsunZaznaczoneMouseEnter);
+    c.Method("UsunZaznaczoneMouseLeave", &W::UsunZaznaczoneMouseLeave);
+    c.Method("UsunWszystkieMouseEnter", &W::UsunWszystkieMouseEnter);
+    c.Method("UsunWszystkieMouseLeave", &W::UsunWszystkieMouseLeave);
+    c.Method("WyeksportujMouseEnter", &W::WyeksportujMouseEnter);
+    c.Method("WyeksportujMouseLeave", &W::WyeksportujMouseLeave);
+    c.Method("animTimer", &W::animTimer);
   });
   return info;
 }
@@ -51,9 +68,19 @@ void TZelmorOkno::FormCreate(TObject*) {
   SetDoubleBuffered(true);
   // Numbers turned into text use a point, whatever the user's locale says.
   FormatSettings().DecimalSeparator = '.';
-  // Until the skin's pictures are in the window's asset store, plain shapes stand where the
-  // pictures go.
-  ShowPlaceholderSkin(*this);
+  // The skin, from the window's asset store: the background, the dot, the hand at rest, and
+  // every button's normal picture.
+  Tlo->LoadBitmapFromStream(*Grafika->ItemByName("tlo")->GetStream());
+  LoadSkinImage("punkt", punkt);
+  DrawHand(0);
+  MinimalizujMouseLeave(this);
+  ZamknijMouseLeave(this);
+  UsunZaznaczoneMouseLeave(this);
+  UsunWszystkieMouseLeave(this);
+  WyeksportujMouseLeave(this);
+  StartStopMouseLeave(this);
+  NextMouseLeave(this);
+  ResetMouseLeave(this);
 }
 
 void TZelmorOkno::TloMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

@@ -51,6 +51,30 @@ class TZelmorOkno : public TForm {
   void MinimalizujClick(TObject* Sender);
   void ZamknijClick(TObject* Sender);
 
+  // The skin (app/Skin.cpp): puts the stored PNG picture Name into Image; a missing or
+  // unreadable picture leaves Image empty, without a message.
+  void LoadSkinImage(const std::string& Name, TImage* Image);
+  void StartStopMouseEnter(TObject* Sender);
+  void StartStopMouseLeave(TObject* Sender);
+  void ResetMouseEnter(TObject* Sender);
+  void ResetMouseLeave(TObject* Sender);
+  void NextMouseEnter(TObject* Sender);
+  void NextMouseLeave(TObject* Sender);
+  void MinimalizujMouseEnter(TObject* Sender);
+  void MinimalizujMouseLeave(TObject* Sender);
+  void ZamknijMouseEnter(TObject* Sender);
+  void ZamknijMouseLeave(TObject* Sender);
+  void UsunZaznaczoneMouseEnter(TObject* Sender);
+  void UsunZaznaczoneMouseLeave(TObject* Sender);
+  void UsunWszystkieMouseEnter(TObject* Sender);
+  void UsunWszystkieMouseLeave(TObject* Sender);
+  void WyeksportujMouseEnter(TObject* Sender);
+  void WyeksportujMouseLeave(TObject* Sender);
+
+  // The dial hand (timing/DialHand.cpp): Angle in degrees, clockwise from straight up.
+  void animTimer(TObject* Sender);
+  void DrawHand(double Angle);
+
   // Timing (timing/Stopwatch.cpp).
   void StartStopClick(TObject* Sender);
   void ResetClick(TObject* Sender);

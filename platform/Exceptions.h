@@ -68,6 +68,10 @@ class EParserError : public Exception {
 class EClassNotFound : public EReadError {
   using EReadError::EReadError;
 };
+// A picture's bytes are not a picture of the expected kind.
+class EInvalidGraphic : public Exception {
+  using Exception::Exception;
+};
 // A resource the program needs is not there.
 class EResNotFound : public Exception {
   using Exception::Exception;

@@ -61,6 +61,8 @@ object ZelmorOkno: TZelmorOkno
     Cursor = crHandPoint
     Transparent = True
     OnClick = StartStopClick
+    OnMouseEnter = StartStopMouseEnter
+    OnMouseLeave = StartStopMouseLeave
   end
   object Reset: TImage
     Left = 12
@@ -69,6 +71,8 @@ object ZelmorOkno: TZelmorOkno
     Height = 35
     Cursor = crHandPoint
     OnClick = ResetClick
+    OnMouseEnter = ResetMouseEnter
+    OnMouseLeave = ResetMouseLeave
   end
   object UsunZaznaczone: TImage
     Left = 229
@@ -77,6 +81,8 @@ object ZelmorOkno: TZelmorOkno
     Height = 24
     Cursor = crHandPoint
     OnClick = UsunZaznaczoneClick
+    OnMouseEnter = UsunZaznaczoneMouseEnter
+    OnMouseLeave = UsunZaznaczoneMouseLeave
   end
   object UsunWszystkie: TImage
     Left = 300
@@ -85,6 +91,8 @@ object ZelmorOkno: TZelmorOkno
     Height = 24
     Cursor = crHandPoint
     OnClick = UsunWszystkieClick
+    OnMouseEnter = UsunWszystkieMouseEnter
+    OnMouseLeave = UsunWszystkieMouseLeave
   end
   object Wyeksportuj: TImage
     Left = 370
@@ -92,6 +100,8 @@ object ZelmorOkno: TZelmorOkno
     Width = 66
     Height = 24
     Cursor = crHandPoint
+    OnMouseEnter = WyeksportujMouseEnter
+    OnMouseLeave = WyeksportujMouseLeave
   end
   object Minimalizuj: TImage
     Left = 367
@@ -100,6 +110,8 @@ object ZelmorOkno: TZelmorOkno
     Height = 25
     Cursor = crHandPoint
     OnClick = MinimalizujClick
+    OnMouseEnter = MinimalizujMouseEnter
+    OnMouseLeave = MinimalizujMouseLeave
   end
   object Zamknij: TImage
     Left = 400
@@ -108,6 +120,8 @@ object ZelmorOkno: TZelmorOkno
     Height = 25
     Cursor = crHandPoint
     OnClick = ZamknijClick
+    OnMouseEnter = ZamknijMouseEnter
+    OnMouseLeave = ZamknijMouseLeave
   end
   object punkt: TImage
     Left = 102
@@ -134,6 +148,8 @@ object ZelmorOkno: TZelmorOkno
     Layout = tlCenter
     Transparent = True
     OnClick = UsunZaznaczoneClick
+    OnMouseEnter = UsunZaznaczoneMouseEnter
+    OnMouseLeave = UsunZaznaczoneMouseLeave
   end
   object Label2: TLabel
     Left = 302
@@ -153,6 +169,8 @@ object ZelmorOkno: TZelmorOkno
     Layout = tlCenter
     Transparent = True
     OnClick = UsunWszystkieClick
+    OnMouseEnter = UsunWszystkieMouseEnter
+    OnMouseLeave = UsunWszystkieMouseLeave
   end
   object Label3: TLabel
     Left = 372
@@ -171,6 +189,8 @@ object ZelmorOkno: TZelmorOkno
     ParentFont = False
     Layout = tlCenter
     Transparent = True
+    OnMouseEnter = WyeksportujMouseEnter
+    OnMouseLeave = WyeksportujMouseLeave
   end
   object Next: TImage
     Left = 173
@@ -179,6 +199,8 @@ object ZelmorOkno: TZelmorOkno
     Height = 36
     Cursor = crHandPoint
     OnClick = NextClick
+    OnMouseEnter = NextMouseEnter
+    OnMouseLeave = NextMouseLeave
   end
   object czasy: TListView
     Left = 232
@@ -213,6 +235,7 @@ object ZelmorOkno: TZelmorOkno
   end
   object anim: TTimer
     Interval = 100
+    OnTimer = animTimer
   end
   object Grafika: TDane
     OriginalSize = 0

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/Exceptions.h"
+#include "platform/PNGImage.h"
 #include "platform/controls/Forms.h"
 
 class TImage::View final : public QWidget {
@@ -104,4 +106,31 @@ QRect TImage::DrawnArea() const {
   QPoint at(0, 0);
   if (FCenter) at = QPoint((Width() - FShown.width()) / 2, (Height() - FShown.height()) / 2);
   return drawn.translated(at + QPoint(Left(), Top())).intersected(QRect(Left(), Top(), Width(), Height()));
+}
+
+void TImage::SetPicture(const TPNGObject& Picture) {
+  if (Picture.Empty()) {
+    SetPicture(QImage());
+    return;
+  }
+  const bool alpha = Picture.ColorType() == COLOR_RGBALPHA;
+  QImage image(Picture.Width(), Picture.Height(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < Picture.Height(); ++y) {
+    const uint8_t* rgb = Picture.Scanline(y);
+    const uint8_t* a = alpha ? Picture.AlphaScanline(y) : nullptr;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < Picture.Width(); ++x)
+      out[x] = qRgba(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2], a ? a[x] : 255);
+  }
+  // Drawn many times, changed ten times a second at most: keep it in the form Qt draws fastest.
+  SetPicture(alpha ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image);
+}
+
+void TImage::LoadBitmapFromStream(TStream& Stream) {
+  const int64_t size = Stream.Size() - Stream.Position();
+  QByteArray bytes(static_cast<qsizetype>(size > 0 ? size : 0), Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), bytes.size());
+  QImage image;
+  if (!image.loadFromData(bytes, "BMP")) throw EInvalidGraphic("Bitmap image is not valid");
+  SetPicture(image);
 }

@@ -6,6 +6,9 @@
 
 #include "platform/controls/Controls.h"
 
+class TPNGObject;
+class TStream;
+
 class TImage : public TControl {
   VCL_CLASS(TImage, TControl)
 
@@ -25,6 +28,11 @@ class TImage : public TControl {
   // Shows a copy of Picture (an empty image shows nothing). With AutoSize the control takes
   // the picture's size.
   void SetPicture(const QImage& Picture);
+  // Shows a copy of a PNG picture, drawn with its alpha (an empty picture shows nothing).
+  void SetPicture(const TPNGObject& Picture);
+  // Shows the Windows bitmap file that Stream holds from its position; throws EInvalidGraphic
+  // when the bytes are not one.
+  void LoadBitmapFromStream(TStream& Stream);
   // Where the picture's visible pixels lie, in the parent's coordinates (empty for none).
   QRect DrawnArea() const;
 

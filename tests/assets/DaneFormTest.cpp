@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/EmbeddedForm.h"
 #include "assets/Dane.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
@@ -210,8 +211,27 @@ TEST_F(MainWindowStoreTest, TheWindowHoldsTheNineteenSkinItemsInCatalogueOrder) 
     TDaneItem* item = store->ItemByIndex(i);
     EXPECT_EQ(item->Name(), catalogue[i].Name);
     EXPECT_EQ(item->FileName(), catalogue[i].FileName);
-    EXPECT_EQ(item->Compression(), catalogue[i].Compression);
     EXPECT_EQ(item->Tag(), 0);
+    // The window took the background and the dot at start, which left both decoded.
+    const bool taken = i == 0 || i == 2;
+    EXPECT_EQ(item->Compression(), taken ? clNone : catalogue[i].Compression);
+  }
+  // The form description itself holds each item at its catalogue level.
+  const FormObject form = ReadBinaryForm(ZelmorKodForm, ZelmorKodFormSize);
+  const FormObject& grafika = form.Children.back();
+  ASSERT_EQ(grafika.Name, "Grafika");
+  const FormValue* items = nullptr;
+  for (const FormProperty& p : grafika.Properties)
+    if (p.Name == "StoredItems") items = &p.Value;
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->Items.size(), 19u);
+  for (int i = 0; i < 19; ++i) {
+    SCOPED_TRACE(catalogue[i].Name);
+    std::string level = "clDefault";  // the declared default, left out
+    for (const FormProperty& p : items->Items[i].Properties)
+      if (p.Name == "Compression") level = p.Value.Str;
+    const char* names[] = {"clNone", "clFastest", "clDefault", "clMax"};
+    EXPECT_EQ(level, names[catalogue[i].Compression]);
   }
   EXPECT_EQ(store->ItemByName("TLO"), store->ItemByIndex(0));
   // The store is the last component the window creates.

@@ -1,0 +1,21 @@
+// The dial's red hand: the stored hand picture turned by the seconds of the elapsed time, one
+// turn a minute, redrawn ten times a second.
+#include "app/ZelmorKod.h"
+#include "assets/Dane.h"
+#include "platform/PNGImage.h"
+#include "timing/HandRotation.h"
+
+void TZelmorOkno::animTimer(TObject*) { DrawHand(HandAngle(ElapsedDays)); }
+
+void TZelmorOkno::DrawHand(double Angle) {
+  TPNGObject hand;
+  try {
+    if (TDaneItem* item = Grafika->ItemByName("wskaz")) hand.LoadFromStream(*item->GetStream());
+  } catch (const Exception&) {
+    // Without a readable hand the dial shows none, rather than an error ten times a second.
+    hand = TPNGObject();
+  }
+  TPNGObject turned;
+  RotatePngImage(hand, turned, Angle);
+  ipng->SetPicture(turned);
+}
