@@ -3,7 +3,8 @@
 // Input: one selector byte, an angle, then the PNG bytes. An even selector takes the angle
 // from the next two bytes in hundredths of a degree; an odd one takes the next eight bytes as
 // a double, NaN, infinities and huge values included. Bit 1 of the selector turns the
-// eight-pixel loops off.
+// eight-pixel loops off. Bit 2 leaves the chunks' CRCs as they are; otherwise they are made
+// right first, so that mutated chunks get past libpng's checksum test to the code behind it.
 //
 // Any input may be refused with EPNGError. What the reader accepts must be a well-formed
 // picture; it must save and load back the same; and its rotation must match a plain
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#include <zlib.h>
 
 #include "platform/Exceptions.h"
 #include "platform/PNGImage.h"
@@ -28,6 +31,20 @@ namespace {
 [[noreturn]] void Fail(const char* What) {
   std::fprintf(stderr, "PNGImageFuzz: %s\n", What);
   std::abort();
+}
+
+// Recomputes the CRC of every whole chunk after the signature.
+void FixChunkCrcs(std::vector<uint8_t>& Png) {
+  size_t at = 8;
+  while (at + 12 <= Png.size()) {
+    const uint32_t length = uint32_t{Png[at]} << 24 | uint32_t{Png[at + 1]} << 16 |
+                            uint32_t{Png[at + 2]} << 8 | Png[at + 3];
+    if (length > Png.size() - at - 12) return;
+    const uLong crc = crc32(0, &Png[at + 4], length + 4);
+    for (int i = 0; i < 4; ++i)
+      Png[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    at += 12 + length;
+  }
 }
 
 bool SamePixels(const TPNGObject& A, const TPNGObject& B) {
@@ -94,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   AllowWideRotation((selector & 2) == 0);
 
+  std::vector<uint8_t> png(Data + skip, Data + Size);
+  if ((selector & 4) == 0) FixChunkCrcs(png);
   TMemoryStream stream;
-  stream.WriteBuffer(Data + skip, static_cast<int64_t>(Size - skip));
-  stream.SetPosition(0);
+  stream.Adopt(std::move(png));
   TPNGObject picture;
   try {
     picture.LoadFromStream(stream);

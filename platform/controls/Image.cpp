@@ -63,49 +63,62 @@ void TImage::PrepareShown() {
   // out every pixel of the colour of its bottom-left pixel, so what lies beneath shows there.
   if (!FTransparent || FPicture.isNull() || FPicture.hasAlphaChannel()) {
     FShown = FPicture;
+    FVisible = VisibleBounds(FShown);
     return;
   }
   const QRgb clear = FPicture.pixel(0, FPicture.height() - 1) & 0xFFFFFF;
-  FShown = FPicture.convertToFormat(QImage::Format_ARGB32);
+  // Premultiplied: the form Qt draws without converting on every paint.
+  FShown = FPicture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < FShown.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
     for (int x = 0; x < FShown.width(); ++x)
       if ((line[x] & 0xFFFFFF) == clear) line[x] = 0;
   }
+  FVisible = VisibleBounds(FShown);
 }
 
 void TImage::SetPicture(const QImage& Picture) {
+  const QRect before = DrawnArea();
   FPicture = Picture;  // Qt's images share their pixels until one of them is changed
   PrepareShown();
   if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
-  Widget()->update();
-  if (TForm* form = ParentForm()) form->PictureChanged(DrawnArea());
+  // Repaint only where the old or the new picture has visible pixels: a turning hand touches a
+  // small part of its box, and everything under the box would be painted again with it.
+  const QRect after = DrawnArea();
+  const QPoint origin(Left(), Top());
+  Widget()->update(QRegion(before.translated(-origin)) + QRegion(after.translated(-origin)));
+  if (TForm* form = ParentForm()) form->PictureChanged(after);
 }
 
 QRect TImage::DrawnArea() const {
-  // Only the pixels that are drawn can change the window's shape: for a picture with alpha,
-  // the bounds of its pixels that are not fully transparent.
   if (FShown.isNull()) return {};
-  QRect drawn = FShown.rect();
-  if (FShown.hasAlphaChannel()) {
-    const QImage argb = FShown.convertToFormat(QImage::Format_ARGB32);
-    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
-    for (int y = 0; y < argb.height(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-      for (int x = 0; x < argb.width(); ++x) {
-        if (qAlpha(line[x]) == 0) continue;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-    if (right < 0) return {};
-    drawn = QRect(QPoint(left, top), QPoint(right, bottom));
-  }
   QPoint at(0, 0);
   if (FCenter) at = QPoint((Width() - FShown.width()) / 2, (Height() - FShown.height()) / 2);
-  return drawn.translated(at + QPoint(Left(), Top())).intersected(QRect(Left(), Top(), Width(), Height()));
+  return FVisible.translated(at + QPoint(Left(), Top())).intersected(QRect(Left(), Top(), Width(), Height()));
+}
+
+QRect TImage::VisibleBounds(const QImage& Shown) {
+  // Only the pixels that are drawn count: for a picture with alpha, the bounds of its pixels
+  // that are not fully transparent.
+  if (Shown.isNull()) return {};
+  if (!Shown.hasAlphaChannel()) return Shown.rect();
+  const QImage argb = Shown.format() == QImage::Format_ARGB32_Premultiplied ||
+                              Shown.format() == QImage::Format_ARGB32
+                          ? Shown
+                          : Shown.convertToFormat(QImage::Format_ARGB32);
+  int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void TImage::SetPicture(const TPNGObject& Picture) {

@@ -39,9 +39,11 @@ class TImage : public TControl {
  private:
   class View;
   void PrepareShown();
+  static QRect VisibleBounds(const QImage& Shown);
 
   QImage FPicture;
   QImage FShown;  // what is drawn: the picture, with the transparent colour left out
+  QRect FVisible;  // the bounds of FShown's visible pixels, in FShown's coordinates
   bool FAutoSize = false;
   bool FCenter = false;
   bool FTransparent = false;
