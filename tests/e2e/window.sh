@@ -59,6 +59,11 @@ file=$(shot shaped)
 [ "$(pixel "$file" $((X + 5)) $((Y + 5)))" = "srgb(0,0,0)" ] || fail "the key colour is not see-through"
 [ "$(pixel "$file" $((X + 108)) $((Y + 240)))" != "srgb(0,0,0)" ] || fail "the dial is not shown"
 echo "ok: the window is shaped by its colour key"
+# The green dot lies over the hand's pivot at the dial's centre.
+dot=$(convert "$file" -crop "1x1+$((X + 108))+$((Y + 275))" +repage -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:)
+read -r r g b <<<"$dot"
+[ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "the dot does not cover the hand's pivot ($dot)"
+echo "ok: the dot covers the hand's pivot"
 
 # A press on the read-out (which the dial picture covers) moves the window.
 drag 108 313 60 40
