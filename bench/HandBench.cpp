@@ -1,24 +1,36 @@
-// The dial hand: turning the 180 x 180 RGBA hand picture, and the whole redraw of the hand
-// (decode from memory, turn), each beside Qt doing the same work in the same run: a
-// nearest-neighbour QImage::transformed of the same pixels, and QImage::loadFromData of the
-// same PNG bytes followed by that transform.
-#include <benchmark/benchmark.h>
-
+// The dial hand: turning the 180 x 180 RGBA hand picture, its decode and turn, and the
+// window's whole DrawHand, each beside Qt doing the same work in the same run: a
+// nearest-neighbour QImage::transformed of the same pixels, QImage::loadFromData of the same
+// PNG bytes followed by that transform, and that handed to a QLabel. The hand is the skin's own
+// resources/ok.png, found beside this file's folder; without it, one drawn here to the same
+// description.
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QTransform>
+#include <QWidget>
 
+#include <benchmark/benchmark.h>
+
+#include "app/EmbeddedForm.h"
+#include "app/ZelmorKod.h"
 #include "platform/PNGImage.h"
 #include "platform/Streams.h"
+#include "platform/controls/Application.h"
 #include "timing/HandRotation.h"
 
 namespace {
 
-// The hand as the skin draws it: a red needle 7 pixels wide (columns 87 to 93) from row 7
-// down to the centre, its edge columns half transparent, everything else (0, 0, 0, 0).
-TPNGObject MakeHand() {
+// A red needle 7 pixels wide (columns 87 to 93) from row 7 down to the centre, its edge
+// columns half transparent, everything else (0, 0, 0, 0).
+std::vector<uint8_t> DrawnHandPng() {
   TPNGObject hand;
   hand.CreateBlank(COLOR_RGBALPHA, 8, 180, 180);
   for (int y = 7; y <= 87; ++y) {
@@ -31,21 +43,32 @@ TPNGObject MakeHand() {
       alpha[x] = (x == 87 || x == 93 || y == 7) ? 128 : 255;
     }
   }
-  return hand;
-}
-
-const TPNGObject& Hand() {
-  static const TPNGObject hand = MakeHand();
-  return hand;
+  TMemoryStream stream;
+  hand.SaveToStream(stream);
+  return stream.Bytes();
 }
 
 const std::vector<uint8_t>& HandPng() {
   static const std::vector<uint8_t> bytes = [] {
-    TMemoryStream stream;
-    Hand().SaveToStream(stream);
-    return stream.Bytes();
+    const std::string source = __FILE__;
+    const std::string path = source.substr(0, source.rfind("/bench/")) + "/resources/ok.png";
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> png{std::istreambuf_iterator<char>(file), {}};
+    return png.empty() ? DrawnHandPng() : png;
   }();
   return bytes;
+}
+
+const TPNGObject& Hand() {
+  static const TPNGObject hand = [] {
+    TMemoryStream stream;
+    stream.WriteBuffer(HandPng().data(), static_cast<int64_t>(HandPng().size()));
+    stream.SetPosition(0);
+    TPNGObject picture;
+    picture.LoadFromStream(stream);
+    return picture;
+  }();
+  return hand;
 }
 
 // The same pixels as Qt holds a picture for drawing.
@@ -71,6 +94,14 @@ void BM_RotatePngImage(benchmark::State& State) {
 }
 BENCHMARK(BM_RotatePngImage)->Arg(15)->Arg(45)->Arg(90);
 
+// The same without the eight-pixel AVX2 loops, as on a CPU without AVX2.
+void BM_RotatePngImagePlain(benchmark::State& State) {
+  AllowWideRotation(false);
+  BM_RotatePngImage(State);
+  AllowWideRotation(true);
+}
+BENCHMARK(BM_RotatePngImagePlain)->Arg(15)->Arg(45)->Arg(90);
+
 void BM_QtTransformedPeer(benchmark::State& State) {
   const QImage image = HandImage();
   const QTransform turn = QTransform().rotate(static_cast<double>(State.range(0)));
@@ -81,8 +112,9 @@ void BM_QtTransformedPeer(benchmark::State& State) {
 }
 BENCHMARK(BM_QtTransformedPeer)->Arg(15)->Arg(45)->Arg(90);
 
-// One redraw of the hand at 45 degrees, the largest turned size (254 x 254).
-void BM_DrawHand(benchmark::State& State) {
+// The hand's decode and turn alone, at 45 degrees, the largest turned size (254 x 254),
+// beside Qt decoding the same bytes and turning them the same way.
+void BM_DecodeAndTurn(benchmark::State& State) {
   TMemoryStream stream;
   stream.WriteBuffer(HandPng().data(), static_cast<int64_t>(HandPng().size()));
   for (auto _ : State) {
@@ -94,15 +126,53 @@ void BM_DrawHand(benchmark::State& State) {
     benchmark::DoNotOptimize(dest.Scanline(0));
   }
 }
-BENCHMARK(BM_DrawHand);
+BENCHMARK(BM_DecodeAndTurn);
 
-void BM_QtDrawHandPeer(benchmark::State& State) {
+void BM_QtDecodeAndTurnPeer(benchmark::State& State) {
   const QTransform turn = QTransform().rotate(45);
   for (auto _ : State) {
     QImage hand;
     hand.loadFromData(HandPng().data(), static_cast<int>(HandPng().size()), "PNG");
     QImage turned = hand.transformed(turn, Qt::FastTransformation);
     benchmark::DoNotOptimize(turned.constBits());
+  }
+}
+BENCHMARK(BM_QtDecodeAndTurnPeer);
+
+void SetUpApplication() {
+  static const bool ready = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
+    Application().Initialize();
+    Application().SetTitle(VINTARO_NAME);
+    return true;
+  }();
+  (void)ready;
+}
+
+// The window's own DrawHand at 45 degrees: the hand from the asset store, decoded, turned and
+// handed to the picture control (painting is left out). The peer does the same with Qt: it
+// decodes the same bytes, turns them and gives them to a QLabel of the control's size.
+void BM_DrawHand(benchmark::State& State) {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  for (auto _ : State) window->DrawHand(45);
+  delete window;
+}
+BENCHMARK(BM_DrawHand);
+
+void BM_QtDrawHandPeer(benchmark::State& State) {
+  SetUpApplication();
+  QWidget window;
+  QLabel label(&window);
+  label.setGeometry(8, 175, 200, 200);
+  label.setAlignment(Qt::AlignCenter);
+  const QTransform turn = QTransform().rotate(45);
+  for (auto _ : State) {
+    QImage hand;
+    hand.loadFromData(HandPng().data(), static_cast<int>(HandPng().size()), "PNG");
+    label.setPixmap(QPixmap::fromImage(hand.transformed(turn, Qt::FastTransformation)));
   }
 }
 BENCHMARK(BM_QtDrawHandPeer);

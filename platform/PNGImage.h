@@ -57,9 +57,9 @@ class TPNGObject {
   // write every pixel anyway.
   void CreateForWriting(unsigned ColorType, int Width, int Height);
 
-  // Reads one PNG image from Stream's position; afterwards the position is at the end of the
-  // image's data (libpng may read a little of what follows). Throws EPNGError for anything
-  // that is not a readable PNG, and passes the stream's own exceptions on.
+  // Reads one PNG image from Stream's position, up to and including its IEND chunk, where the
+  // position is left. Throws EPNGError for anything that is not a readable PNG (on a failure
+  // the position is wherever reading stopped) and passes the stream's own exceptions on.
   void LoadFromStream(TStream& Stream);
   // Writes the picture as a PNG image at Stream's position. An empty picture cannot be saved.
   void SaveToStream(TStream& Stream) const;

@@ -28,6 +28,8 @@
 // - Along a row u and v are monotonic in x, so the inside pixels form one run; its ends are
 //   found with the same expressions, and the pixels on either side take the outside colour
 //   without looking at the source.
+// - The eight-pixel loops read the source from a packed copy (see Packed) and so need no
+//   clamping of column -1 to 0.
 // - When one of s and c is exactly +-1 and the other is so small that the product with any
 //   offset stays below 1/4, every u and v is that offset or its negative, exactly: the turn is
 //   a quarter turn or a half turn, copied as such (QuarterTurn).
@@ -239,11 +241,22 @@ void QuarterTurn(const Turn& T, TPNGObject& Result, const AxisMap& Map) {
 #if defined(__x86_64__)
 // The eight-pixel loops below use AVX2 and are chosen at run time where the CPU has it.
 // They work on the source packed into one 32-bit word a pixel, R, G, B, A from the low byte
-// up, rows top-down, and split their results back into colour and alpha rows.
+// up, and split their results back into colour and alpha rows.
 bool HaveAvx2() {
   static const bool have = __builtin_cpu_supports("avx2");
   return have;
 }
+
+// The packed source, rows top-down, with a copy of column 0 before each row and a copy of
+// row 0 before the first: column and row -1 exist and repeat 0. floor((u + W - 1) / 2) is
+// then a column to read for every inside u, -1 included, without clamping it to 0 as the
+// truncating division would.
+struct Packed {
+  uint32_t* Data = nullptr;  // row -1, column -1
+  ptrdiff_t Stride = 0;      // W + 1
+  uint32_t* At(int X, int Y) const { return Data + (Y + 1) * Stride + X + 1; }
+  static size_t Size(int W, int H) { return (static_cast<size_t>(W) + 1) * (H + 1); }
+};
 
 inline __attribute__((target("avx2"))) __m256i LoadEight(const uint32_t* From) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From));
@@ -268,14 +281,14 @@ inline __attribute__((target("avx2"))) void StoreSplit(__m256i Pixels, uint8_t* 
 }
 
 template <bool WithAlpha>
-__attribute__((target("avx2"))) void PackSource(const Turn& T, uint32_t* Packed) {
+__attribute__((target("avx2"))) void PackSource(const Turn& T, const Packed& P) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const int W = T.W;
   for (int y = 0; y < T.H; ++y) {
     const uint8_t* colour = T.Source0 + y * T.SourceStep;
     const uint8_t* alpha = WithAlpha ? T.SourceAlpha0 + y * T.SourceAlphaStep : nullptr;
-    uint32_t* to = Packed + static_cast<size_t>(y) * W;
+    uint32_t* to = P.At(0, y);
     int x = 0;
     // Eight pixels from two 16-byte reads of their 24 bytes; the spare bytes cover the last
     // row's last read.
@@ -292,7 +305,9 @@ __attribute__((target("avx2"))) void PackSource(const Turn& T, uint32_t* Packed)
     for (; x < W; ++x)
       to[x] = static_cast<uint32_t>(ColourWord(colour + 3 * x)) |
               (WithAlpha ? uint32_t{alpha[x]} << 24 : 0);
+    to[-1] = to[0];
   }
+  std::memcpy(P.At(-1, -1), P.At(-1, 0), static_cast<size_t>(P.Stride) * sizeof(uint32_t));
 }
 
 // TurnRun eight pixels at a time: the same subtraction, addition and rounding on four doubles
@@ -301,18 +316,18 @@ __attribute__((target("avx2"))) void PackSource(const Turn& T, uint32_t* Packed)
 // CPUs whose microcode slows gathers down. Returns End, or X when the run is shorter than
 // eight pixels.
 template <bool WithAlpha>
-__attribute__((target("avx2"))) int TurnRunAvx2(const Turn& T, const uint32_t* Packed,
-                                                const RowRun& Run, int X, int End,
-                                                uint8_t* __restrict Dest,
+__attribute__((target("avx2"))) int TurnRunAvx2(const Turn& T, const Packed& P, const RowRun& Run,
+                                                int X, int End, uint8_t* __restrict Dest,
                                                 uint8_t* __restrict DestAlpha) {
   if (End - X < 8) return X;
   const __m256d rowS = _mm256_set1_pd(Run.S);
   const __m256d rowC = _mm256_set1_pd(Run.C);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i wMinus1 = _mm256_set1_epi32(T.W - 1);
-  const __m256i hMinus1 = _mm256_set1_epi32(T.H - 1);
-  const __m256i width = _mm256_set1_epi32(T.W);
-  const auto* source = reinterpret_cast<const int*>(Packed);
+  // Packed pixel (a, b) with a = floor((u + W - 1) / 2) and b = floor((v + H - 1) / 2) is
+  // word (b + 1) Stride + a + 1 = b Stride + floor((u + W - 1 + 2 Stride + 2) / 2) of Data.
+  const __m256i columnBias = _mm256_set1_epi32(static_cast<int32_t>(T.W - 1 + 2 * P.Stride + 2));
+  const __m256i rowBias = _mm256_set1_epi32(T.H - 1);
+  const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(P.Stride));
+  const auto* source = reinterpret_cast<const int*>(P.Data);
   for (;; X += 8) {
     // The last block ends at End, overlapping the one before it, whose pixels it writes again
     // with the same values.
@@ -323,11 +338,11 @@ __attribute__((target("avx2"))) int TurnRunAvx2(const Turn& T, const uint32_t* P
     const __m128i v1 = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_loadu_pd(T.ColumnS + X + 4), rowC));
     const __m256i u = _mm256_set_m128i(u1, u0);
     const __m256i v = _mm256_set_m128i(v1, v0);
-    const __m256i sx = _mm256_srai_epi32(_mm256_max_epi32(_mm256_add_epi32(u, wMinus1), zero), 1);
-    const __m256i sy = _mm256_srai_epi32(_mm256_max_epi32(_mm256_add_epi32(v, hMinus1), zero), 1);
-    alignas(32) int32_t at[8];
+    const __m256i column = _mm256_srai_epi32(_mm256_add_epi32(u, columnBias), 1);
+    const __m256i row = _mm256_srai_epi32(_mm256_add_epi32(v, rowBias), 1);
+    alignas(32) uint32_t at[8];  // never negative; unsigned saves a sign extension per load
     _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(sy, width), sx));
+                       _mm256_add_epi32(_mm256_mullo_epi32(row, stride), column));
     __m128i low = _mm_cvtsi32_si128(source[at[0]]);
     low = _mm_insert_epi32(low, source[at[1]], 1);
     low = _mm_insert_epi32(low, source[at[2]], 2);
@@ -348,19 +363,18 @@ __attribute__((target("avx2"))) int TurnRunAvx2(const Turn& T, const uint32_t* P
 // row y0 + i is then column i of the block, or column 7 - i when the source column falls as y
 // rises. The block is transposed in registers; what is left at the edges goes pixel by pixel.
 template <bool WithAlpha, bool Clockwise, typename ColourAt, typename AlphaAt, typename OnePixel>
-__attribute__((target("avx2"))) void QuarterBlocks(const uint32_t* Packed, const AxisMap& Map,
-                                                   int DW, int DH, ColourAt&& Colour,
-                                                   AlphaAt&& Alpha, OnePixel&& One) {
+__attribute__((target("avx2"))) void QuarterBlocks(const Packed& P, const AxisMap& Map, int DW,
+                                                   int DH, ColourAt&& Colour, AlphaAt&& Alpha,
+                                                   OnePixel&& One) {
   const int W = Map.W;
-  const ptrdiff_t rowStep = Clockwise ? -W : W;  // source rows from one column to the next
+  const ptrdiff_t rowStep = Clockwise ? -P.Stride : P.Stride;  // source rows, column to column
   int y0 = 0;
   for (; y0 + 8 <= DH; y0 += 8) {
     const int firstColumn = Clockwise ? y0 : W - 8 - y0;
     const auto rowOf = [&](int Column) { return y0 + (Clockwise ? Column : 7 - Column); };
     int x0 = 0;
     for (; x0 + 8 <= DW; x0 += 8) {
-      const uint32_t* from =
-          Packed + static_cast<ptrdiff_t>(Clockwise ? Map.H - 1 - x0 : x0) * W + firstColumn;
+      const uint32_t* from = P.At(firstColumn, Clockwise ? Map.H - 1 - x0 : x0);
       const __m256i r0 = LoadEight(from), r1 = LoadEight(from + rowStep);
       const __m256i r2 = LoadEight(from + 2 * rowStep), r3 = LoadEight(from + 3 * rowStep);
       const __m256i r4 = LoadEight(from + 4 * rowStep), r5 = LoadEight(from + 5 * rowStep);
@@ -400,7 +414,7 @@ __attribute__((target("avx2"))) void QuarterBlocks(const uint32_t* Packed, const
 // The half and quarter turns from the packed source: a half turn copies each row forward or
 // reversed eight pixels at a time, a quarter turn goes in 8 x 8 blocks.
 template <bool WithAlpha>
-__attribute__((target("avx2"))) void QuarterTurnAvx2(const uint32_t* Packed, TPNGObject& Result,
+__attribute__((target("avx2"))) void QuarterTurnAvx2(const Packed& P, TPNGObject& Result,
                                                      const AxisMap& Map) {
   const int W = Map.W;
   const int DW = Result.Width();
@@ -414,21 +428,21 @@ __attribute__((target("avx2"))) void QuarterTurnAvx2(const uint32_t* Packed, TPN
     return WithAlpha ? destAlpha0 + y * destAlphaStep + x : nullptr;
   };
   const auto onePixel = [&](int x, int y) {
-    const uint32_t word = Packed[static_cast<size_t>(Map.SourceY(x, y)) * W + Map.SourceX(x, y)];
+    const uint32_t word = *P.At(Map.SourceX(x, y), Map.SourceY(x, y));
     std::memcpy(colourAt(x, y), &word, 3);
     if (WithAlpha) *alphaAt(x, y) = static_cast<uint8_t>(word >> 24);
   };
 
   if (Map.Kind == TurnKind::Quarter) {
     if (Map.S < 0)
-      QuarterBlocks<WithAlpha, true>(Packed, Map, DW, DH, colourAt, alphaAt, onePixel);
+      QuarterBlocks<WithAlpha, true>(P, Map, DW, DH, colourAt, alphaAt, onePixel);
     else
-      QuarterBlocks<WithAlpha, false>(Packed, Map, DW, DH, colourAt, alphaAt, onePixel);
+      QuarterBlocks<WithAlpha, false>(P, Map, DW, DH, colourAt, alphaAt, onePixel);
     return;
   }
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   for (int y = 0; y < DH; ++y) {
-    const uint32_t* row = Packed + static_cast<size_t>(Map.SourceY(0, y)) * W;
+    const uint32_t* row = P.At(0, Map.SourceY(0, y));
     int x = 0;
     // Source columns x .. x+7 forward, or W-8-x .. W-1-x reversed.
     for (; x + 8 <= DW; x += 8)
@@ -472,11 +486,12 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Result, float s, float c) 
       if (Packed.capacity() > kKeptPackedPixels) std::vector<uint32_t>().swap(Packed);
     }
   } releaseLarge{packed};
+  Packed packedView;
   if (wide) {
-    packed.resize(static_cast<size_t>(W) * H);
-    PackSource<WithAlpha>(turn, packed.data());
-    if (axis.Kind != TurnKind::General)
-      return QuarterTurnAvx2<WithAlpha>(packed.data(), Result, axis);
+    packed.resize(Packed::Size(W, H));
+    packedView = {packed.data(), W + 1};
+    PackSource<WithAlpha>(turn, packedView);
+    if (axis.Kind != TurnKind::General) return QuarterTurnAvx2<WithAlpha>(packedView, Result, axis);
   }
 #endif
   if (axis.Kind != TurnKind::General) return QuarterTurn<WithAlpha>(turn, Result, axis);
@@ -524,7 +539,7 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Result, float s, float c) 
     }
     int x = run.First;
 #if defined(__x86_64__)
-    if (wide) x = TurnRunAvx2<WithAlpha>(turn, packed.data(), run, x, run.End, destRow, destAlpha);
+    if (wide) x = TurnRunAvx2<WithAlpha>(turn, packedView, run, x, run.End, destRow, destAlpha);
 #endif
     TurnRun<WithAlpha>(turn, run, x, run.End, destRow, destAlpha);
   }
