@@ -25,6 +25,7 @@
 #include "platform/Streams.h"
 #include "platform/controls/Application.h"
 #include "timing/HandRotation.h"
+#include "bench/OffscreenApplication.h"
 
 namespace {
 
@@ -138,17 +139,6 @@ void BM_QtDecodeAndTurnPeer(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_QtDecodeAndTurnPeer);
-
-void SetUpApplication() {
-  static const bool ready = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
-    Application().Initialize();
-    Application().SetTitle(VINTARO_NAME);
-    return true;
-  }();
-  (void)ready;
-}
 
 // The window's own DrawHand at 45 degrees: the hand from the asset store, decoded, turned and
 // handed to the picture control (painting is left out). The peer does the same with Qt: it

@@ -13,19 +13,9 @@
 #include "app/EmbeddedForm.h"
 #include "app/ZelmorKod.h"
 #include "platform/controls/Application.h"
+#include "bench/OffscreenApplication.h"
 
 namespace {
-
-void SetUpApplication() {
-  static const bool ready = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
-    Application().Initialize();
-    Application().SetTitle(VINTARO_NAME);
-    return true;
-  }();
-  (void)ready;
-}
 
 void BM_WorkTimerTick(benchmark::State& state) {
   SetUpApplication();
