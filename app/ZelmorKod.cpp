@@ -19,8 +19,13 @@ const TClassInfo& TZelmorOkno::StaticClass() {
     c.Field("UsunZaznaczone", &W::UsunZaznaczone);
     c.Field("UsunWszystkie", &W::UsunWszystkie);
     c.Field("Wyeksportuj", &W::Wyeksportuj);
+    c.Field("ZapisTXT", &W::ZapisTXT);
+    c.Field("ZapisPM", &W::ZapisPM);
+    c.Field("SaveasText1", &W::SaveasText1);
+    c.Field("SaveasGraphic1", &W::SaveasGraphic1);
     c.Field("Zamknij", &W::Zamknij);
     c.Field("Minimalizuj", &W::Minimalizuj);
+    c.Field("ZapisG", &W::ZapisG);
     c.Field("Tlo", &W::Tlo);
     c.Field("ipng", &W::ipng);
     c.Field("anim", &W::anim);
@@ -58,6 +63,9 @@ const TClassInfo& TZelmorOkno::StaticClass() {
     c.Method("WyeksportujMouseEnter", &W::WyeksportujMouseEnter);
     c.Method("WyeksportujMouseLeave", &W::WyeksportujMouseLeave);
     c.Method("animTimer", &W::animTimer);
+    c.Method("WyeksportujClick", &W::WyeksportujClick);
+    c.Method("SaveasText1Click", &W::SaveasText1Click);
+    c.Method("SaveasGraphic1Click", &W::SaveasGraphic1Click);
   });
   return info;
 }

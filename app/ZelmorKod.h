@@ -10,10 +10,12 @@
 
 #include "assets/Dane.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/Menus.h"
 #include "platform/controls/Timer.h"
 
 class TZelmorOkno : public TForm {
@@ -22,8 +24,7 @@ class TZelmorOkno : public TForm {
  public:
   explicit TZelmorOkno(TComponent* AOwner) : TForm(AOwner) {}
 
-  // The components, in the order the window declares them. The save dialogs and the export
-  // menu join with the features that use them.
+  // The components, in the order the window declares them.
   TImage* StartStop = nullptr;
   TTimer* work = nullptr;
   TImage* Reset = nullptr;
@@ -33,8 +34,13 @@ class TZelmorOkno : public TForm {
   TImage* UsunZaznaczone = nullptr;
   TImage* UsunWszystkie = nullptr;
   TImage* Wyeksportuj = nullptr;
+  TSaveDialog* ZapisTXT = nullptr;
+  TPopupMenu* ZapisPM = nullptr;
+  TMenuItem* SaveasText1 = nullptr;
+  TMenuItem* SaveasGraphic1 = nullptr;
   TImage* Zamknij = nullptr;
   TImage* Minimalizuj = nullptr;
+  TSaveDialog* ZapisG = nullptr;
   TImage* Tlo = nullptr;
   TImage* ipng = nullptr;
   TTimer* anim = nullptr;
@@ -86,6 +92,11 @@ class TZelmorOkno : public TForm {
   void UsunZaznaczoneClick(TObject* Sender);
   void UsunWszystkieClick(TObject* Sender);
   void czasySelectItem(TObject* Sender, TListItem* Item, bool Selected);
+
+  // Saving the log (log/Export.cpp): the export menu, the text file and the JPEG picture.
+  void WyeksportujClick(TObject* Sender);
+  void SaveasText1Click(TObject* Sender);
+  void SaveasGraphic1Click(TObject* Sender);
 };
 
 // The one main window, from its creation at start-up to the end of the process.

@@ -100,6 +100,7 @@ object ZelmorOkno: TZelmorOkno
     Width = 66
     Height = 24
     Cursor = crHandPoint
+    OnClick = WyeksportujClick
     OnMouseEnter = WyeksportujMouseEnter
     OnMouseLeave = WyeksportujMouseLeave
   end
@@ -189,6 +190,7 @@ object ZelmorOkno: TZelmorOkno
     ParentFont = False
     Layout = tlCenter
     Transparent = True
+    OnClick = WyeksportujClick
     OnMouseEnter = WyeksportujMouseEnter
     OnMouseLeave = WyeksportujMouseLeave
   end
@@ -232,6 +234,24 @@ object ZelmorOkno: TZelmorOkno
     Enabled = False
     Interval = 10
     OnTimer = workTimer
+  end
+  object ZapisTXT: TSaveDialog
+    DefaultExt = '.txt'
+    Filter = 'Text (.txt)|*.txt'
+  end
+  object ZapisPM: TPopupMenu
+    object SaveasText1: TMenuItem
+      Caption = 'Save as Text...'
+      OnClick = SaveasText1Click
+    end
+    object SaveasGraphic1: TMenuItem
+      Caption = 'Save as Image...'
+      OnClick = SaveasGraphic1Click
+    end
+  end
+  object ZapisG: TSaveDialog
+    DefaultExt = '.jpg'
+    Filter = 'Image JPEG (*.jpg)|*.jpg'
   end
   object anim: TTimer
     Interval = 100
