@@ -1,17 +1,17 @@
 // Saving the log: the export menu under the Save button, the text export and the image export.
 // Both exports read the list once the user has confirmed a file name and change nothing in it.
+#include "log/Export.h"
+
 #include <QPoint>
 #include <QWidget>
 
 #include "app/ZelmorKod.h"
-#include "log/LogTexts.h"
+#include "log/ImageExport.h"
 #include "log/TextExport.h"
 #include "platform/Streams.h"
 
-namespace {
-
-// The texts of the list as they stand now. A row always has two sub-items; should one lack
-// them, its texts read as empty rather than failing the export.
+// A row always has two sub-items; should one lack them, its texts read as empty rather than
+// failing the export.
 TLogTexts ReadLogTexts(TListView& List) {
   static const std::string none;
   TLogTexts log;
@@ -29,7 +29,19 @@ TLogTexts ReadLogTexts(TListView& List) {
   return log;
 }
 
-}  // namespace
+void WriteLogText(const TLogTexts& Log, const std::string& Path) {
+  const std::string bytes = TextExportBytes(Log);
+  TFileStream file(Path, fmCreate);
+  file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+void WriteLogPicture(const TLogTexts& Log, double Dpi, const std::string& Path) {
+  // The picture is encoded whole before the file is touched, so a log too long for JPEG leaves
+  // any existing file as it was and never an empty or partial one.
+  const std::vector<uint8_t> jpeg = EncodeLogPicture(Log, Dpi);
+  TFileStream file(Path, fmCreate);
+  file.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
+}
 
 void TZelmorOkno::WyeksportujClick(TObject*) {
   // The menu opens just below the Save picture, also when its caption was clicked. The window
@@ -40,12 +52,10 @@ void TZelmorOkno::WyeksportujClick(TObject*) {
 }
 
 void TZelmorOkno::SaveasText1Click(TObject*) {
-  if (!ZapisTXT->Execute()) return;
-  const std::string bytes = TextExportBytes(ReadLogTexts(*czasy));
-  TFileStream file(ZapisTXT->FileName(), fmCreate);
-  file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  // The rows are read only once a name is confirmed: the file holds the log of that moment.
+  if (ZapisTXT->Execute()) WriteLogText(ReadLogTexts(*czasy), ZapisTXT->FileName());
 }
 
 void TZelmorOkno::SaveasGraphic1Click(TObject*) {
-  if (!ZapisG->Execute()) return;
+  if (ZapisG->Execute()) WriteLogPicture(ReadLogTexts(*czasy), ScreenLogicalDpi(), ZapisG->FileName());
 }

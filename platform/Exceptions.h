@@ -76,6 +76,10 @@ class EInvalidGraphic : public Exception {
 class EResNotFound : public Exception {
   using Exception::Exception;
 };
+// libjpeg failed while writing a JPEG picture: "JPEG error #%d", with libjpeg's own message code.
+class EJPEG : public Exception {
+  using Exception::Exception;
+};
 // The texts the system shows.
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
@@ -88,3 +92,4 @@ inline constexpr const char* SInvalidStreamFormat = "Invalid stream format";
 inline constexpr const char* SUnknownProperty = "Property %s does not exist";
 inline constexpr const char* SClassNotFound = "Class %s not found";
 inline constexpr const char* SZlibError = "Error";
+inline constexpr const char* SJPEGError = "JPEG error #%d";

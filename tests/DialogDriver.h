@@ -50,7 +50,7 @@ inline void AnswerFileDialog(const std::string& Name, DialogVisit* Visit = nullp
     }
     // Enter presses the dialog's default button, which it has only once it is the active window.
     dialog.activateWindow();
-    QTest::qWaitForWindowActive(&dialog, 1000);
+    (void)QTest::qWaitForWindowActive(&dialog, 1000);
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, QString::fromStdString(Name));

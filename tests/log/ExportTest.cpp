@@ -1,10 +1,11 @@
-// The export menu and the text export, through the real menu and the real save dialog.
+// The export menu and both exports, through the real menu and the real save dialog.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "log/ImageExport.h"
 #include "tests/DialogDriver.h"
 #include "tests/TestSupport.h"
 #include "tests/app/MainWindowFixture.h"
@@ -145,6 +147,38 @@ TEST_F(ExportTest, FailuresShowTheirMessageAndKeepTheLog) {
   }
   EXPECT_FALSE(fs::exists(Folder / "missing"));
   EXPECT_TRUE(fs::is_empty(Folder / "locked"));
+}
+
+TEST_F(ExportTest, SaveAsImageWritesTheLogsPictureAndAddsTheExtension) {
+  AddRows();
+  const std::vector<std::string> before = Rows();
+  AnswerFileDialog(In("picture"));
+  ChooseFromSaveMenu(Qt::Key_A);
+  EXPECT_TRUE(Shown.empty());
+  QImage picture(QString::fromStdString(In("picture.jpg")), "JPG");
+  ASSERT_FALSE(picture.isNull());
+  const int h = ImageExportLineHeight(ImageExportFont(ImageExportPixelSize(ScreenLogicalDpi())));
+  EXPECT_EQ(picture.size(), QSize(560, 4 * (h + 8) + 24));
+  EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(ExportTest, ImageFailuresShowTheirMessageAndWriteNothing) {
+  // Too many rows for a JPEG's height: an existing file of the chosen name stays as it was.
+  for (int i = 0; i < 2518; ++i) Window->AppendLogRow("Next");
+  std::ofstream(In("kept.jpg")) << "kept";
+  AnswerFileDialog(In("kept.jpg"));
+  ChooseFromSaveMenu(Qt::Key_A);
+  EXPECT_EQ(Shown, std::vector<std::string>{"JPEG error #41"});
+  EXPECT_EQ(ReadFileBytes(In("kept.jpg")), ToBytes("kept"));
+  EXPECT_EQ(Window->czasy->Items().Count(), 2518);
+
+  Window->UsunWszystkieClick(Window);
+  Shown.clear();
+  AnswerFileDialog(In("missing/picture"));
+  ChooseFromSaveMenu(Qt::Key_A);
+  EXPECT_EQ(Shown, std::vector<std::string>{"Cannot create file \"" + In("missing/picture.jpg") +
+                                            "\". No such file or directory"});
+  EXPECT_FALSE(fs::exists(Folder / "missing"));
 }
 
 }  // namespace

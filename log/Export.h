@@ -1,0 +1,21 @@
+// The exports' work once the user has chosen a file: read the list, build the file's bytes, and
+// write them. The click handlers of the export menu add the save dialogs around these.
+#pragma once
+
+#include <string>
+
+#include "log/LogTexts.h"
+#include "platform/controls/ListView.h"
+
+// The texts of List as they stand now, as views into its rows (valid while List is unchanged).
+TLogTexts ReadLogTexts(TListView& List);
+
+// Creates the file Path, or empties an existing one, and writes the log as tab-separated text in
+// one write. Throws EFCreateError ("Cannot create file "%s". %s") or EWriteError ("Stream write
+// error"), the latter leaving the file as far as it was written.
+void WriteLogText(const TLogTexts& Log, const std::string& Path);
+
+// Encodes the log's picture for a screen of Dpi dots per inch, then creates the file Path (or
+// empties an existing one) and writes the JPEG in one write. A picture libjpeg refuses throws
+// EJPEG before the file is touched.
+void WriteLogPicture(const TLogTexts& Log, double Dpi, const std::string& Path);
