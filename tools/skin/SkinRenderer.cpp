@@ -1,8 +1,11 @@
 // vintaro-skin: draws every picture of Vintaro's skin and checks a finished set.
 //
-//   vintaro-skin <folder>                  draw the nineteen pictures into <folder>, then check
-//   them vintaro-skin --check <folder>          only check the pictures already in <folder>
+//   vintaro-skin <folder>                  draw the pictures into <folder>, then check them
+//   vintaro-skin --check <folder>          only check the pictures already in <folder>
 //   vintaro-skin --preview <png> <folder>  also compose a picture of the whole window from them
+//
+// The pictures are the skin's nineteen, the application's icon vintaro.png (48 x 48) and the
+// same icon as windows/vintaro.ico for the Windows build.
 //
 // Everything is drawn with QPainter on QImage from the numbers below, without randomness or
 // timestamps, so the same Qt and the same fonts give the same bytes on every run. The numbers
@@ -825,6 +828,147 @@ QImage BackgroundPicture() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The application's icon: the chronometer on its own, with its three pushers and the red hand,
+// 48 x 48. The drawing is the skin's, simplified: only the twelve five-second ticks, no
+// numerals, a small read-out window, and outlines thick enough to survive being shown at
+// 32 x 32 or 16 x 16. The centre sits on a pixel corner so the upright ticks stay sharp.
+
+constexpr int kIconSize = 48;
+const QPointF kIconCentre(24, 27);
+constexpr double kIconCase = 19;       // the case's outer edge
+constexpr double kIconFace = 15;       // the face inside the bezel
+constexpr double kIconHandAngle = 60;  // pointing at 10 seconds
+
+QPointF IconPolar(double radius, double degrees) {
+  const double a = degrees * M_PI / 180.0;
+  return kIconCentre + QPointF(radius * std::sin(a), -radius * std::cos(a));
+}
+
+// A pusher standing on the case at `angle`: a steel stem out of the rim and a rounded cap
+// from `capInner` to `capOuter` along the axis, lit from the left like the skin's.
+void DrawIconPusher(QPainter& p, double angle, double capInner, double capOuter, double capHalf,
+                    double stemHalf, const PusherColours& c) {
+  p.save();
+  p.translate(kIconCentre);
+  p.rotate(angle);
+
+  QLinearGradient rod(-stemHalf, 0, stemHalf, 0);
+  rod.setColorAt(0, kSteel);
+  rod.setColorAt(0.35, kSteelLight);
+  rod.setColorAt(1, kSteelDark);
+  p.setPen(InkPen(1.0));
+  p.setBrush(rod);
+  p.drawRect(QRectF(-stemHalf, -capInner - 0.5, 2 * stemHalf, capInner - kIconCase + 3));
+
+  const QRectF cap(-capHalf, -capOuter, 2 * capHalf, capOuter - capInner);
+  QLinearGradient body(cap.left(), 0, cap.right(), 0);
+  body.setColorAt(0, c.mid);
+  body.setColorAt(0.3, c.light);
+  body.setColorAt(0.65, c.mid);
+  body.setColorAt(1, c.dark);
+  p.setPen(InkPen(1.2));
+  p.setBrush(body);
+  p.drawRoundedRect(cap, 1.8, 1.8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(WithAlpha(Qt::white, 130));
+  p.drawRoundedRect(QRectF(cap.left() + 1.4, cap.top() + 1.1, cap.width() * 0.3, 1.6), 0.8, 0.8);
+  p.restore();
+}
+
+void DrawIconDial(QPainter& p) {
+  const QPointF c = kIconCentre;
+
+  // Case and bezel, as on the skin's chronometer.
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawEllipse(c, kIconCase, kIconCase);
+  QLinearGradient steel(c + QPointF(-14, -16), c + QPointF(14, 16));
+  steel.setColorAt(0, kSteelLight);
+  steel.setColorAt(0.5, kSteel);
+  steel.setColorAt(1, kSteelDark);
+  p.setBrush(steel);
+  p.drawEllipse(c, kIconCase - 1.3, kIconCase - 1.3);
+  QLinearGradient bevel(c + QPointF(14, 16), c + QPointF(-14, -16));
+  bevel.setColorAt(0, kSteelLight);
+  bevel.setColorAt(1, kSteelDark);
+  p.setBrush(bevel);
+  p.drawEllipse(c, kIconFace + 1.6, kIconFace + 1.6);
+  p.setBrush(kInk);
+  p.drawEllipse(c, kIconFace + 0.8, kIconFace + 0.8);
+
+  QRadialGradient face(c + QPointF(-4, -5), 22);
+  face.setColorAt(0, kFaceLight);
+  face.setColorAt(0.55, kFaceLight);
+  face.setColorAt(1, kFaceDark);
+  p.setBrush(face);
+  p.drawEllipse(c, kIconFace, kIconFace);
+
+  // The five-second ticks, longer at the quarters; the one at the top is red.
+  for (int s = 0; s < 60; s += 5) {
+    const double a = s * 6.0;
+    const bool quarter = s % 15 == 0;
+    QPen pen(s == 0 ? QColor(226, 58, 48) : kInk, quarter ? 2.0 : 1.3);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(IconPolar(quarter ? 9.5 : 11, a), IconPolar(13.8, a));
+  }
+
+  // The read-out's orange window below the hub.
+  const QRectF readout(c.x() - 4.5, c.y() + 4.5, 9, 3);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawRoundedRect(readout.adjusted(-1, -1, 1, 1), 1.2, 1.2);
+  p.setBrush(kOrange);
+  p.drawRect(readout);
+}
+
+void DrawIconHand(QPainter& p) {
+  p.save();
+  p.translate(kIconCentre);
+  p.rotate(kIconHandAngle);
+  // A tapering needle with a short counterweight tail, red across like the skin's hand.
+  QPainterPath needle;
+  needle.moveTo(-1.5, 3.8);
+  needle.lineTo(-1.5, 0);
+  needle.lineTo(-0.6, -12.4);
+  needle.quadTo(0, -13.6, 0.6, -12.4);
+  needle.lineTo(1.5, 0);
+  needle.lineTo(1.5, 3.8);
+  needle.closeSubpath();
+  QLinearGradient g(-1.5, 0, 1.5, 0);
+  g.setColorAt(0, QColor(196, 24, 30));
+  g.setColorAt(0.45, QColor(246, 84, 72));
+  g.setColorAt(1, QColor(184, 20, 28));
+  QPen edge(QColor(150, 16, 24), 0.7);
+  edge.setJoinStyle(Qt::RoundJoin);
+  p.setPen(edge);
+  p.setBrush(g);
+  p.drawPath(needle);
+  p.restore();
+
+  // The green hub, as the skin's dot.
+  QRadialGradient hub(kIconCentre + QPointF(-0.9, -1.0), 3.2);
+  hub.setColorAt(0, QColor(196, 255, 170));
+  hub.setColorAt(0.45, QColor(86, 196, 76));
+  hub.setColorAt(1, QColor(30, 112, 44));
+  p.setPen(QPen(kInk, 0.9));
+  p.setBrush(hub);
+  p.drawEllipse(kIconCentre, 2.6, 2.6);
+}
+
+QImage IconPicture() {
+  QImage image = Canvas(kIconSize, kIconSize);
+  QPainter p(&image);
+  Smooth(p);
+  DrawIconPusher(p, 0, 21.2, 25.6, 5.6, 2.0, kGreen);
+  DrawIconPusher(p, -45, 20.6, 24.4, 4.0, 1.6, kRed);
+  DrawIconPusher(p, 45, 20.6, 24.4, 4.0, 1.6, kBlue);
+  DrawIconDial(p);
+  DrawIconHand(p);
+  return image;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Writing.
 
 struct Picture {
@@ -853,6 +997,7 @@ std::vector<Picture> AllPictures() {
       {"r1.png", [] { return PusherPicture(NextPlace(), kBlueLit); }},
       {"l0.png", [] { return PusherPicture(ResetPlace(), kRed); }},
       {"l1.png", [] { return PusherPicture(ResetPlace(), kRedLit); }},
+      {"vintaro.png", IconPicture},
   };
 }
 
@@ -862,6 +1007,71 @@ bool Save(const QImage& image, const QString& path) {
   const QImage out = bmp ? image.convertToFormat(QImage::Format_RGB888)
                          : image.convertToFormat(QImage::Format_RGBA8888);
   if (!out.save(path, bmp ? "BMP" : "PNG")) {
+    std::fprintf(stderr, "vintaro-skin: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+// The icon for Windows: an ICO file with one 48 x 48 entry, a 32-bit bottom-up DIB (BGRA, alpha
+// not premultiplied) followed by its 1-bit AND mask, which marks the fully transparent pixels
+// for the programs that ignore the alpha channel.
+constexpr int kIcoHeaderSize = 6 + 16;
+constexpr int kDibHeaderSize = 40;
+constexpr int kIcoMaskStride = (kIconSize + 31) / 32 * 4;
+constexpr int kIcoImageSize =
+    kDibHeaderSize + kIconSize * kIconSize * 4 + kIconSize * kIcoMaskStride;
+
+void PutLittleEndian(QByteArray& out, unsigned value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray IcoBytes(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGBA8888);
+  QByteArray out;
+  // ICONDIR: reserved, type 1 (icon), one image.
+  PutLittleEndian(out, 0, 2);
+  PutLittleEndian(out, 1, 2);
+  PutLittleEndian(out, 1, 2);
+  // ICONDIRENTRY: width, height, no palette, reserved, planes, bits per pixel, size, offset.
+  PutLittleEndian(out, kIconSize, 1);
+  PutLittleEndian(out, kIconSize, 1);
+  PutLittleEndian(out, 0, 1);
+  PutLittleEndian(out, 0, 1);
+  PutLittleEndian(out, 1, 2);
+  PutLittleEndian(out, 32, 2);
+  PutLittleEndian(out, kIcoImageSize, 4);
+  PutLittleEndian(out, kIcoHeaderSize, 4);
+  // BITMAPINFOHEADER: the height counts the colour rows and the mask rows together.
+  PutLittleEndian(out, kDibHeaderSize, 4);
+  PutLittleEndian(out, kIconSize, 4);
+  PutLittleEndian(out, 2 * kIconSize, 4);
+  PutLittleEndian(out, 1, 2);
+  PutLittleEndian(out, 32, 2);
+  PutLittleEndian(out, 0, 4);  // BI_RGB
+  PutLittleEndian(out, kIconSize * kIconSize * 4 + kIconSize * kIcoMaskStride, 4);
+  for (int i = 0; i < 4; ++i) PutLittleEndian(out, 0, 4);  // resolution, colours used/important
+  for (int y = kIconSize - 1; y >= 0; --y) {
+    const uchar* row = image.constScanLine(y);
+    for (int x = 0; x < kIconSize; ++x) {
+      const uchar* px = row + 4 * x;
+      out.append(char(px[2])).append(char(px[1])).append(char(px[0])).append(char(px[3]));
+    }
+  }
+  for (int y = kIconSize - 1; y >= 0; --y) {
+    const uchar* row = image.constScanLine(y);
+    QByteArray mask(kIcoMaskStride, '\0');
+    for (int x = 0; x < kIconSize; ++x)
+      if (row[4 * x + 3] == 0) mask[x / 8] = char(uchar(mask[x / 8]) | (0x80 >> (x % 8)));
+    out.append(mask);
+  }
+  return out;
+}
+
+bool SaveIco(const QImage& picture, const QString& path) {
+  QFile f(path);
+  const QByteArray bytes = IcoBytes(picture);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
     std::fprintf(stderr, "vintaro-skin: cannot write %s\n", qPrintable(path));
     return false;
   }
@@ -923,7 +1133,8 @@ struct Expected {
 };
 
 void CheckPngs(const QString& dir, Checker& check) {
-  const std::array<Expected, 18> expected{{
+  const std::array<Expected, 19> expected{{
+      {"vintaro.png", kIconSize, kIconSize, Expected::kShaped},
       {"ok.png", 180, 180, Expected::kFree},
       {"a.png", 12, 12, Expected::kShaped},
       {"min0.png", 33, 25, Expected::kOpaque},
@@ -1118,12 +1329,68 @@ void CheckBackground(const QString& dir, Checker& check) {
                    std::to_string(holes) + " holes)");
 }
 
+// The Windows icon holds exactly the pixels of vintaro.png, in the layout IcoBytes writes.
+void CheckIco(const QString& dir, Checker& check) {
+  const QByteArray bytes = ReadAll(dir + QStringLiteral("/windows/vintaro.ico"));
+  if (bytes.size() < kIcoHeaderSize + kDibHeaderSize || LittleEndian(bytes, 0, 2) != 0 ||
+      LittleEndian(bytes, 2, 2) != 1) {
+    check.Expect(false, "windows/vintaro.ico is an icon file");
+    return;
+  }
+  check.Expect(LittleEndian(bytes, 4, 2) == 1, "windows/vintaro.ico holds one image");
+  check.Expect(LittleEndian(bytes, 6, 1) == kIconSize && LittleEndian(bytes, 7, 1) == kIconSize &&
+                   LittleEndian(bytes, 12, 2) == 32,
+               "windows/vintaro.ico: its entry is 48 x 48 with 32 bits per pixel");
+  const unsigned size = LittleEndian(bytes, 14, 4), offset = LittleEndian(bytes, 18, 4);
+  const bool placed =
+      offset == kIcoHeaderSize && size == kIcoImageSize && qint64(offset) + size == bytes.size();
+  check.Expect(placed,
+               "windows/vintaro.ico: the entry's size and offset cover the rest of the file");
+  if (!placed) return;
+  check.Expect(LittleEndian(bytes, offset, 4) == kDibHeaderSize &&
+                   LittleEndian(bytes, offset + 4, 4) == kIconSize &&
+                   LittleEndian(bytes, offset + 8, 4) == 2 * kIconSize &&
+                   LittleEndian(bytes, offset + 12, 2) == 1 &&
+                   LittleEndian(bytes, offset + 14, 2) == 32 &&
+                   LittleEndian(bytes, offset + 16, 4) == 0,
+               "windows/vintaro.ico: an uncompressed 32-bit DIB of 48 x (2 x 48)");
+
+  const QImage png =
+      QImage(dir + QStringLiteral("/vintaro.png")).convertToFormat(QImage::Format_RGBA8888);
+  if (png.size() != QSize(kIconSize, kIconSize)) {
+    check.Expect(false, "windows/vintaro.ico: vintaro.png is there to compare with");
+    return;
+  }
+  const int pixels = offset + kDibHeaderSize;
+  const int masks = pixels + kIconSize * kIconSize * 4;
+  int differ = 0, badMask = 0;
+  for (int y = 0; y < kIconSize; ++y) {
+    const uchar* row = png.constScanLine(y);
+    const int fileRow = kIconSize - 1 - y;
+    for (int x = 0; x < kIconSize; ++x) {
+      const uchar* px = row + 4 * x;
+      const char* bgra = bytes.constData() + pixels + (fileRow * kIconSize + x) * 4;
+      if (uchar(bgra[0]) != px[2] || uchar(bgra[1]) != px[1] || uchar(bgra[2]) != px[0] ||
+          uchar(bgra[3]) != px[3])
+        ++differ;
+      const bool masked =
+          uchar(bytes[masks + fileRow * kIcoMaskStride + x / 8]) & (0x80 >> (x % 8));
+      if (masked != (px[3] == 0)) ++badMask;
+    }
+  }
+  check.Expect(differ == 0, "windows/vintaro.ico has the pixels of vintaro.png (" +
+                                std::to_string(differ) + " differ)");
+  check.Expect(badMask == 0, "windows/vintaro.ico: the AND mask marks exactly the clear pixels (" +
+                                 std::to_string(badMask) + " wrong)");
+}
+
 int Check(const QString& dir) {
   Checker check;
   CheckBackground(dir, check);
   CheckPngs(dir, check);
+  CheckIco(dir, check);
   if (check.failures() == 0) {
-    check.Note("all nineteen pictures pass");
+    check.Note("the nineteen pictures of the skin, the icon and the Windows icon pass");
   } else {
     check.Note(std::to_string(check.failures()) + " check(s) failed");
   }
@@ -1236,7 +1503,8 @@ int main(int argc, char** argv) {
   if (dir.isEmpty()) {
     std::fprintf(stderr,
                  "usage: vintaro-skin [--check] [--preview <png>] <folder>\n"
-                 "  draws the skin's nineteen pictures into <folder> and checks them;\n"
+                 "  draws the skin's nineteen pictures, the icon vintaro.png and\n"
+                 "  windows/vintaro.ico into <folder> and checks them;\n"
                  "  --check only checks, --preview also composes the whole window\n");
     return 2;
   }
@@ -1249,6 +1517,9 @@ int main(int argc, char** argv) {
     for (const Picture& picture : AllPictures()) {
       if (!Save(picture.draw(), dir + QLatin1Char('/') + QLatin1String(picture.file))) return 1;
     }
+    if (!QDir().mkpath(dir + QStringLiteral("/windows")) ||
+        !SaveIco(IconPicture(), dir + QStringLiteral("/windows/vintaro.ico")))
+      return 1;
   }
   const int result = Check(dir);
   if (!preview.isEmpty() && !Preview(dir, preview)) {

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The desktop integration as a packager gets it: `cmake --install` into a fresh prefix puts the
+# executable, the launcher, the 48 x 48 icon and the AppStream metainfo where desktops look;
+# the launcher and the metainfo pass their validators, name each other and the installed
+# executable and icon, and the metainfo's release is the version project() declares.
+# Usage: desktop.sh BUILD_FOLDER WORK_FOLDER
+set -uo pipefail
+build=$1
+work=$2
+prefix="$work/prefix"
+rm -rf "$work"
+mkdir -p "$work"
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
+}
+# shellcheck disable=SC2317  # run through check, which shellcheck does not follow
+lacks() {  # lacks EXTENDED_REGEX FILE: no line of FILE matches
+  ! grep -Eq "$1" "$2"
+}
+cache_value() {  # cache_value NAME: a value from the build's CMakeCache.txt
+  sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1
+}
+
+cmake=$(cache_value CMAKE_COMMAND)
+version=$(cache_value CMAKE_PROJECT_VERSION)
+name=$(cache_value CMAKE_PROJECT_NAME)
+if [ -z "$cmake" ] || [ -z "$version" ] || [ -z "$name" ]; then
+  echo "FAILED: $build/CMakeCache.txt gives the cmake program, the project's name and version"
+  exit 1
+fi
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAILED: cmake --install $build --prefix $prefix"
+  exit 1
+fi
+echo "ok: cmake --install into $prefix"
+
+apps="$prefix/share/applications"
+mapfile -t launchers < <(find "$apps" -maxdepth 1 -name '*.desktop' 2>/dev/null | sort)
+if [ "${#launchers[@]}" -ne 1 ]; then
+  echo "FAILED: exactly one launcher in share/applications (found ${#launchers[@]})"
+  exit 1
+fi
+desktop=${launchers[0]}
+id=$(basename "$desktop" .desktop)
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+icon="$prefix/share/icons/hicolor/48x48/apps/vintaro.png"
+echo "-- application id: $id"
+
+# The files and where they lie.
+check "bin/vintaro is installed and executable" test -x "$prefix/bin/vintaro"
+check "the launcher's file name is a reverse-DNS id ($id.desktop)" \
+  grep -Eq '^[a-z][a-z0-9]*(\.[A-Za-z0-9_-]+){2,}$' <<<"$id"
+check "the metainfo is installed as share/metainfo/$id.metainfo.xml" test -f "$metainfo"
+check "the icon is installed as share/icons/hicolor/48x48/apps/vintaro.png" test -f "$icon"
+
+# The icon: a 48 x 48 picture with an alpha channel.
+geometry=$(identify -format '%m %wx%h %[channels]' "$icon" 2>&1)
+check "the icon is a 48x48 PNG with alpha (identify: $geometry)" \
+  grep -Eq '^PNG 48x48 [a-z]*a$' <<<"$geometry"
+
+# Nothing is left unconfigured.
+for file in "$desktop" "$metainfo"; do
+  check "$(basename "$file") has no @VARIABLE@ left unconfigured" \
+    lacks '@[A-Za-z_]+@' "$file"
+done
+
+# The validators: errors and warnings fail; desktop-file-validate's hints are shown.
+desktop-file-validate "$desktop" >"$work/desktop-validate.txt" 2>&1
+code=$?
+cat "$work/desktop-validate.txt"
+check "desktop-file-validate passes the launcher" test "$code" = 0
+check "desktop-file-validate gives no error or warning" \
+  lacks '(error|warning):' "$work/desktop-validate.txt"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream-validate.txt" 2>&1
+code=$?
+cat "$work/appstream-validate.txt"
+check "appstreamcli validate --no-net passes the metainfo" test "$code" = 0
+check "appstreamcli gives no error or warning" \
+  lacks '^[EW]: ' "$work/appstream-validate.txt"
+
+# The launcher, the metainfo, the executable and the icon name each other.
+entry() {  # entry KEY: the value of KEY in the launcher's [Desktop Entry] group
+  sed -n '/^\[Desktop Entry\]/,/^\[/ s/^'"$1"'=//p' "$desktop" | head -n 1
+}
+exec_line=$(entry Exec)
+check "the launcher's Exec ($exec_line) starts the installed executable" \
+  test "${exec_line%% *}" = vintaro -a -x "$prefix/bin/${exec_line%% *}"
+check "the launcher's Icon ($(entry Icon)) is the installed icon's name" \
+  test "$(entry Icon)" = "$(basename "$icon" .png)"
+check "the launcher's Name is the project's name ($name)" test "$(entry Name)" = "$name"
+check "the metainfo's <id> is $id" grep -q "<id>$id</id>" "$metainfo"
+check "the metainfo launches $id.desktop" \
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
+check "the metainfo's <name> is the project's name ($name)" grep -q "<name>$name</name>" "$metainfo"
+
+# The newest release is the version project() declares.
+release=$(tr '\n' ' ' <"$metainfo" | grep -o '<release [^>]*>' | head -n 1 |
+  sed -n 's/.* version="\([^"]*\)".*/\1/p')
+if [ "$release" = "$version" ]; then
+  echo "ok: the metainfo's newest release is the project's version $version"
+else
+  echo "FAILED: the metainfo's newest release is '${release:-none}'," \
+    "but CMAKE_PROJECT_VERSION in $build/CMakeCache.txt is '$version'"
+  failed=1
+fi
+
+exit "$failed"
