@@ -40,14 +40,14 @@ const std::string Path = "text-export-bench.txt";
 
 void BM_TextExport(benchmark::State& state) {
   TListView& list = FullList();
-  for (auto _ : state) WriteLogText(ReadLogTexts(list), Path);
-  state.SetBytesProcessed(state.iterations() * TextExportBytes(ReadLogTexts(list)).size());
+  for (auto _ : state) WriteLogText(list, Path);
+  state.SetBytesProcessed(state.iterations() * TextExportBytes(list).size());
   std::remove(Path.c_str());
 }
 BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 
 void BM_OneWriteFloor(benchmark::State& state) {
-  const std::string bytes = TextExportBytes(ReadLogTexts(FullList()));
+  const std::string bytes = TextExportBytes(FullList());
   for (auto _ : state) {
     const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))

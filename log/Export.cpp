@@ -10,27 +10,54 @@
 #include "log/TextExport.h"
 #include "platform/Streams.h"
 
+namespace {
+
 // A row always has two sub-items; should one lack them, its texts read as empty rather than
 // failing the export.
-TLogTexts ReadLogTexts(TListView& List) {
+const std::string& SubItem(const TListItem& Item, size_t Index) {
   static const std::string none;
-  TLogTexts log;
+  const std::vector<std::string>& sub = Item.SubItems();
+  return Index < sub.size() ? sub[Index] : none;
+}
+
+std::array<std::string_view, 3> ColumnCaptions(TListView& List) {
+  std::array<std::string_view, 3> captions;
   TListColumns& columns = *List.Columns();
-  for (int i = 0; i < 3; ++i)
-    log.Captions[i] = i < columns.Count() ? std::string_view(columns.Items(i)->Caption()) : none;
+  for (int i = 0; i < 3 && i < columns.Count(); ++i) captions[i] = columns.Items(i)->Caption();
+  return captions;
+}
+
+}  // namespace
+
+TLogTexts ReadLogTexts(TListView& List) {
+  TLogTexts log;
+  log.Captions = ColumnCaptions(List);
   const TListItems& items = List.Items();
   log.Rows.reserve(items.Count());
   for (int i = 0; i < items.Count(); ++i) {
     const TListItem& item = *items.Item(i);
-    const std::vector<std::string>& sub = item.SubItems();
-    log.Rows.push_back({item.Caption(), sub.size() > 0 ? sub[0] : none,
-                        sub.size() > 1 ? sub[1] : none});
+    log.Rows.push_back({item.Caption(), SubItem(item, 0), SubItem(item, 1)});
   }
   return log;
 }
 
-void WriteLogText(const TLogTexts& Log, const std::string& Path) {
-  const std::string bytes = TextExportBytes(Log);
+std::string TextExportBytes(TListView& List) {
+  // One pass over the rows, straight into the block: at a hundred thousand rows, visiting the
+  // rows' scattered texts a second time costs as much as the write itself. A typical row takes
+  // under 32 bytes, so the block rarely grows.
+  const TListItems& items = List.Items();
+  std::string bytes;
+  bytes.reserve(64 + size_t{32} * static_cast<size_t>(items.Count()));
+  AppendTextHeader(bytes, ColumnCaptions(List));
+  for (int i = 0; i < items.Count(); ++i) {
+    const TListItem& item = *items.Item(i);
+    AppendTextRow(bytes, item.Caption(), SubItem(item, 0), SubItem(item, 1));
+  }
+  return bytes;
+}
+
+void WriteLogText(TListView& List, const std::string& Path) {
+  const std::string bytes = TextExportBytes(List);
   TFileStream file(Path, fmCreate);
   file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
@@ -53,7 +80,7 @@ void TZelmorOkno::WyeksportujClick(TObject*) {
 
 void TZelmorOkno::SaveasText1Click(TObject*) {
   // The rows are read only once a name is confirmed: the file holds the log of that moment.
-  if (ZapisTXT->Execute()) WriteLogText(ReadLogTexts(*czasy), ZapisTXT->FileName());
+  if (ZapisTXT->Execute()) WriteLogText(*czasy, ZapisTXT->FileName());
 }
 
 void TZelmorOkno::SaveasGraphic1Click(TObject*) {

@@ -10,10 +10,13 @@
 // The texts of List as they stand now, as views into its rows (valid while List is unchanged).
 TLogTexts ReadLogTexts(TListView& List);
 
-// Creates the file Path, or empties an existing one, and writes the log as tab-separated text in
-// one write. Throws EFCreateError ("Cannot create file "%s". %s") or EWriteError ("Stream write
-// error"), the latter leaving the file as far as it was written.
-void WriteLogText(const TLogTexts& Log, const std::string& Path);
+// The text export's file for the rows of List as they stand now.
+std::string TextExportBytes(TListView& List);
+
+// Creates the file Path, or empties an existing one, and writes the log of List as tab-separated
+// text in one write. Throws EFCreateError ("Cannot create file "%s". %s") or EWriteError
+// ("Stream write error"), the latter leaving the file as far as it was written.
+void WriteLogText(TListView& List, const std::string& Path);
 
 // Encodes the log's picture for a screen of Dpi dots per inch, then creates the file Path (or
 // empties an existing one) and writes the JPEG in one write. A picture libjpeg refuses throws

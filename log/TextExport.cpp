@@ -1,37 +1,26 @@
 #include "log/TextExport.h"
 
-#include <cstring>
-
-namespace {
-
-char* Put(char* Out, std::string_view Text) {
-  std::memcpy(Out, Text.data(), Text.size());
-  return Out + Text.size();
+void AppendTextHeader(std::string& Out, const std::array<std::string_view, 3>& Captions) {
+  Out.append(Captions[0]).append("\t").append(Captions[1]).append("\t\t");
+  Out.append(Captions[2]).append("\r\n");
 }
 
-}  // namespace
+void AppendTextRow(std::string& Out, std::string_view Caption, std::string_view Time,
+                   std::string_view Action) {
+  Out.append(Caption);
+  Out.push_back('\t');
+  Out.append(Time);
+  Out.push_back('\t');
+  Out.append(Action);
+  Out.append("\r\n", 2);
+}
 
 std::string TextExportBytes(const TLogTexts& Log) {
-  // One pass to size the block, one to fill it: a hundred thousand rows cost one allocation and
-  // plain copies.
   size_t size = Log.Captions[0].size() + Log.Captions[1].size() + Log.Captions[2].size() + 5;
   for (const auto& row : Log.Rows) size += row[0].size() + row[1].size() + row[2].size() + 4;
-  std::string bytes(size, '\0');
-  char* out = bytes.data();
-  out = Put(out, Log.Captions[0]);
-  out = Put(out, "\t");
-  out = Put(out, Log.Captions[1]);
-  out = Put(out, "\t\t");
-  out = Put(out, Log.Captions[2]);
-  out = Put(out, "\r\n");
-  for (const auto& row : Log.Rows) {
-    out = Put(out, row[0]);
-    *out++ = '\t';
-    out = Put(out, row[1]);
-    *out++ = '\t';
-    out = Put(out, row[2]);
-    *out++ = '\r';
-    *out++ = '\n';
-  }
+  std::string bytes;
+  bytes.reserve(size);
+  AppendTextHeader(bytes, Log.Captions);
+  for (const auto& row : Log.Rows) AppendTextRow(bytes, row[0], row[1], row[2]);
   return bytes;
 }

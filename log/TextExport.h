@@ -6,8 +6,17 @@
 // the last line. The texts are copied byte for byte.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "log/LogTexts.h"
 
+// Appends the header line, CR LF included, to Out.
+void AppendTextHeader(std::string& Out, const std::array<std::string_view, 3>& Captions);
+// Appends one row's line, CR LF included, to Out.
+void AppendTextRow(std::string& Out, std::string_view Caption, std::string_view Time,
+                   std::string_view Action);
+
+// The whole file for Log.
 std::string TextExportBytes(const TLogTexts& Log);
