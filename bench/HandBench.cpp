@@ -1,9 +1,12 @@
-// The dial hand: turning the 180 x 180 RGBA hand picture, its decode and turn, and the
-// window's whole DrawHand, each beside Qt doing the same work in the same run: a
-// nearest-neighbour QImage::transformed of the same pixels, QImage::loadFromData of the same
-// PNG bytes followed by that transform, and that handed to a QLabel. The hand is the skin's own
-// resources/ok.png, found beside this file's folder; without it, one drawn here to the same
-// description.
+// The dial hand: turning the 180 x 180 RGBA hand picture, its decode and turn, handing the
+// turned hand to the picture control, and the window's whole DrawHand, each beside Qt doing the
+// same work in the same run: a nearest-neighbour QImage::transformed of the same pixels,
+// QImage::loadFromData of the same PNG bytes followed by that transform, a QLabel given the
+// same pixels, and the turn and the QLabel together (the window keeps its hand decoded, and so
+// does that peer). The hand is the skin's own resources/ok.png, found
+// beside this file's folder; without it, one drawn here to the same description. The hand is
+// a thin needle in a clear square, which the turn makes use of; a picture of the same size
+// whose every pixel differs shows the turn without that, beside Qt on the same pixels.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -72,17 +75,42 @@ const TPNGObject& Hand() {
   return hand;
 }
 
-// The same pixels as Qt holds a picture for drawing.
-QImage HandImage() {
-  QImage image(180, 180, QImage::Format_ARGB32);
-  for (int y = 0; y < 180; ++y) {
-    const uint8_t* colour = Hand().Scanline(y);
-    const uint8_t* alpha = Hand().AlphaScanline(y);
+// A 180 x 180 RGBA picture in which no two pixels are alike, none of them clear.
+const TPNGObject& Dense() {
+  static const TPNGObject dense = [] {
+    TPNGObject picture;
+    picture.CreateBlank(COLOR_RGBALPHA, 8, 180, 180);
+    for (int y = 0; y < 180; ++y) {
+      uint8_t* colour = picture.Scanline(y);
+      uint8_t* alpha = picture.AlphaScanline(y);
+      for (int x = 0; x < 180; ++x) {
+        colour[3 * x] = static_cast<uint8_t>(x);
+        colour[3 * x + 1] = static_cast<uint8_t>(y);
+        colour[3 * x + 2] = static_cast<uint8_t>(x * 7 + y * 3 + 1);
+        alpha[x] = static_cast<uint8_t>(255 - ((x + 2 * y) & 127));
+      }
+    }
+    return picture;
+  }();
+  return dense;
+}
+
+// The same pixels as a plain (not premultiplied) QImage.
+QImage ArgbImage(const TPNGObject& Picture) {
+  QImage image(Picture.Width(), Picture.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < Picture.Height(); ++y) {
+    const uint8_t* colour = Picture.Scanline(y);
+    const uint8_t* alpha = Picture.AlphaScanline(y);
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < 180; ++x)
+    for (int x = 0; x < Picture.Width(); ++x)
       line[x] = qRgba(colour[3 * x], colour[3 * x + 1], colour[3 * x + 2], alpha[x]);
   }
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+// The same pixels as Qt holds a picture for drawing.
+QImage HandImage() {
+  return ArgbImage(Hand()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void BM_RotatePngImage(benchmark::State& State) {
@@ -103,15 +131,31 @@ void BM_RotatePngImagePlain(benchmark::State& State) {
 }
 BENCHMARK(BM_RotatePngImagePlain)->Arg(15)->Arg(45)->Arg(90);
 
-void BM_QtTransformedPeer(benchmark::State& State) {
-  const QImage image = HandImage();
+void QtTransformed(benchmark::State& State, const QImage& Image) {
   const QTransform turn = QTransform().rotate(static_cast<double>(State.range(0)));
   for (auto _ : State) {
-    QImage turned = image.transformed(turn, Qt::FastTransformation);
+    QImage turned = Image.transformed(turn, Qt::FastTransformation);
     benchmark::DoNotOptimize(turned.constBits());
   }
 }
+
+void BM_QtTransformedPeer(benchmark::State& State) { QtTransformed(State, HandImage()); }
 BENCHMARK(BM_QtTransformedPeer)->Arg(15)->Arg(45)->Arg(90);
+
+void BM_RotateDensePicture(benchmark::State& State) {
+  const double angle = static_cast<double>(State.range(0));
+  TPNGObject dest;
+  for (auto _ : State) {
+    RotatePngImage(Dense(), dest, angle);
+    benchmark::DoNotOptimize(dest.Scanline(0));
+  }
+}
+BENCHMARK(BM_RotateDensePicture)->Arg(15)->Arg(45)->Arg(90);
+
+void BM_QtTransformedDensePeer(benchmark::State& State) {
+  QtTransformed(State, ArgbImage(Dense()).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+BENCHMARK(BM_QtTransformedDensePeer)->Arg(15)->Arg(45)->Arg(90);
 
 // The hand's decode and turn alone, at 45 degrees, the largest turned size (254 x 254),
 // beside Qt decoding the same bytes and turning them the same way.
@@ -140,9 +184,37 @@ void BM_QtDecodeAndTurnPeer(benchmark::State& State) {
 }
 BENCHMARK(BM_QtDecodeAndTurnPeer);
 
-// The window's own DrawHand at 45 degrees: the hand from the asset store, decoded, turned and
-// handed to the picture control (painting is left out). The peer does the same with Qt: it
-// decodes the same bytes, turns them and gives them to a QLabel of the control's size.
+// The hand turned by 45 degrees handed to the window's hand control, as DrawHand does after
+// the turn. The peer gives a QLabel of the control's size the same pixels as a plain QImage;
+// QPixmap::fromImage premultiplies them, as the control does.
+void BM_ImageSetPicture(benchmark::State& State) {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  TPNGObject turned;
+  RotatePngImage(Hand(), turned, 45);
+  for (auto _ : State) window->ipng->SetPicture(turned);
+  delete window;
+}
+BENCHMARK(BM_ImageSetPicture);
+
+void BM_QtLabelSetPixmapPeer(benchmark::State& State) {
+  SetUpApplication();
+  QWidget window;
+  QLabel label(&window);
+  label.setGeometry(8, 175, 200, 200);
+  label.setAlignment(Qt::AlignCenter);
+  TPNGObject turned;
+  RotatePngImage(Hand(), turned, 45);
+  const QImage image = ArgbImage(turned);
+  for (auto _ : State) label.setPixmap(QPixmap::fromImage(image));
+}
+BENCHMARK(BM_QtLabelSetPixmapPeer);
+
+// The window's own DrawHand at 45 degrees: the hand from the asset store, turned and handed to
+// the picture control (painting is left out). The window decodes the stored hand once and
+// keeps it while the stored bytes stay the same, so the peer does likewise with Qt: it decodes
+// the same bytes once, then turns them and gives them to a QLabel of the control's size.
 void BM_DrawHand(benchmark::State& State) {
   SetUpApplication();
   TZelmorOkno* window = nullptr;
@@ -159,11 +231,10 @@ void BM_QtDrawHandPeer(benchmark::State& State) {
   label.setGeometry(8, 175, 200, 200);
   label.setAlignment(Qt::AlignCenter);
   const QTransform turn = QTransform().rotate(45);
-  for (auto _ : State) {
-    QImage hand;
-    hand.loadFromData(HandPng().data(), static_cast<int>(HandPng().size()), "PNG");
+  QImage hand;
+  hand.loadFromData(HandPng().data(), static_cast<int>(HandPng().size()), "PNG");
+  for (auto _ : State)
     label.setPixmap(QPixmap::fromImage(hand.transformed(turn, Qt::FastTransformation)));
-  }
 }
 BENCHMARK(BM_QtDrawHandPeer);
 

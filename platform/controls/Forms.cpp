@@ -1,10 +1,12 @@
 #include "platform/controls/Forms.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
-#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -195,10 +197,51 @@ void TForm::UpdateShape() {
     FWindow->clearMask();
     return;
   }
-  // The composed picture of the window and its controls, and every pixel not of the key.
-  const QImage composed = FWindow->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QColor key = ColorToQColor(TransparentColorValue);
-  QRegion shape(QBitmap::fromImage(composed.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
+  // The window as it is composed on the screen, and every pixel of it not of the key colour.
+  // It is composed a band of rows at a time: an image of the whole window would, for a moment,
+  // take as much memory again as the window's own back buffer. Each band is rendered as
+  // grab() renders, but ignoring the current mask (a picture may have changed outside it),
+  // into an image first filled with the key colour, so that a pixel nothing paints is
+  // see-through rather than whatever the memory held.
+  const QRgb key = ColorToQColor(TransparentColorValue).rgb() & 0xFFFFFF;
+  const int width = FWindow->width();
+  const int height = FWindow->height();
+  constexpr int kBand = 32;
+  QImage band(width, kBand, QImage::Format_RGB32);
+  // The shape as QRegion::setRects wants it: bands of rows sorted top-down, each band's
+  // rectangles of one height, sorted left to right, never touching; a row whose runs are
+  // those of the row above joins that row's band.
+  std::vector<QRect> rects;
+  std::vector<std::pair<int, int>> runs, above;  // [first, end) of each run of shown pixels
+  size_t aboveFirst = 0;                        // where the rectangles of the band above start
+  for (int top = 0; top < height; top += kBand) {
+    const int rows = std::min(kBand, height - top);
+    band.fill(key | 0xFF000000);
+    FWindow->render(&band, QPoint(0, 0), QRegion(0, top, width, rows),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    for (int row = 0; row < rows; ++row) {
+      const auto* line = reinterpret_cast<const QRgb*>(band.constScanLine(row));
+      runs.clear();
+      for (int x = 0; x < width;) {
+        if ((line[x] & 0xFFFFFF) == key) {
+          ++x;
+          continue;
+        }
+        const int first = x;
+        while (x < width && (line[x] & 0xFFFFFF) != key) ++x;
+        runs.emplace_back(first, x);
+      }
+      if (!runs.empty() && runs == above) {
+        for (size_t i = aboveFirst; i < rects.size(); ++i) rects[i].setBottom(top + row);
+      } else {
+        aboveFirst = rects.size();
+        for (const auto& [first, end] : runs) rects.emplace_back(first, top + row, end - first, 1);
+      }
+      above.swap(runs);
+    }
+  }
+  QRegion shape;
+  shape.setRects(rects.data(), static_cast<int>(rects.size()));
   FShape = shape;
   // An empty mask would show the whole window; a window with nothing to show shows nothing.
   if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);

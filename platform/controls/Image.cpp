@@ -1,12 +1,18 @@
 #include "platform/controls/Image.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+#include <QByteArray>
 #include <QPainter>
 #include <QWidget>
 
 #include "platform/Exceptions.h"
 #include "platform/PNGImage.h"
+#include "platform/Streams.h"
 #include "platform/controls/Forms.h"
 
 class TImage::View final : public QWidget {
@@ -15,12 +21,10 @@ class TImage::View final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    const QImage& picture = FImage.FShown;
-    if (picture.isNull()) return;
+    const QImage& shown = FImage.FShown;
+    if (shown.isNull()) return;
     QPainter painter(this);
-    QPoint at(0, 0);
-    if (FImage.FCenter) at = QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2);
-    painter.drawImage(at, picture);
+    painter.drawImage(FImage.Origin() + FImage.FShownAt, shown);
   }
 
  private:
@@ -44,7 +48,7 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner) { SetWidget(new View(*this
 
 void TImage::SetAutoSize(bool Value) {
   FAutoSize = Value;
-  if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
+  if (FAutoSize && !FSize.isEmpty()) SetBounds(Left(), Top(), FSize.width(), FSize.height());
 }
 
 void TImage::SetCenter(bool Value) {
@@ -54,47 +58,102 @@ void TImage::SetCenter(bool Value) {
 
 void TImage::SetTransparent(bool Value) {
   FTransparent = Value;
-  PrepareShown();
+  if (FKey && !FTransparent) Unkey();
+  if (!FKey && NeedsKey()) Key();
   Widget()->update();
 }
 
-void TImage::PrepareShown() {
-  // A picture with an alpha channel is drawn with it. A transparent picture without one leaves
-  // out every pixel of the colour of its bottom-left pixel, so what lies beneath shows there.
-  if (!FTransparent || FPicture.isNull() || FPicture.hasAlphaChannel()) {
-    FShown = FPicture;
-    FVisible = VisibleBounds(FShown);
-    return;
-  }
-  const QRgb clear = FPicture.pixel(0, FPicture.height() - 1) & 0xFFFFFF;
-  // Premultiplied: the form Qt draws without converting on every paint.
-  FShown = FPicture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+bool TImage::NeedsKey() const {
+  // A picture with an alpha channel is drawn with it; only one without leaves out a colour.
+  return FTransparent && !FKey && !FShown.isNull() && !FShown.hasAlphaChannel();
+}
+
+void TImage::Key() {
+  // Every pixel of the colour of the bottom-left pixel becomes 0, so what lies beneath shows
+  // there, and every other pixel opaque: the premultiplied form Qt draws without converting on
+  // every paint. The picture is kept only in this form; the key colour is remembered, so the
+  // picture can be given back exactly (Unkey, Picture). Where the picture is already 32-bit
+  // RGB and held nowhere else, this takes no memory beyond it.
+  const QRgb key = FShown.pixel(0, FShown.height() - 1) & 0xFFFFFF;
+  FShown = std::move(FShown).convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < FShown.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
     for (int x = 0; x < FShown.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == clear) line[x] = 0;
+      line[x] = (line[x] & 0xFFFFFF) == key ? 0 : line[x] | 0xFF000000;
   }
+  FShown.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  FKey = key;
   FVisible = VisibleBounds(FShown);
 }
 
+void TImage::Unkey() {
+  const QRgb opaqueKey = *FKey | 0xFF000000;
+  for (int y = 0; y < FShown.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
+    for (int x = 0; x < FShown.width(); ++x)
+      if (line[x] == 0) line[x] = opaqueKey;
+  }
+  FShown.reinterpretAsFormat(QImage::Format_RGB32);
+  FKey.reset();
+  FVisible = FShown.rect();
+}
+
+QImage TImage::Picture() const {
+  if (FSize.isEmpty()) return QImage();
+  if (FKey) {
+    QImage picture(FSize, QImage::Format_RGB32);
+    const QRgb opaqueKey = *FKey | 0xFF000000;
+    for (int y = 0; y < FShown.height(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(FShown.constScanLine(y));
+      auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < FShown.width(); ++x) to[x] = from[x] == 0 ? opaqueKey : from[x];
+    }
+    return picture;
+  }
+  if (FShown.size() == FSize) return FShown;
+  // The visible part of a picture with alpha, back in its clear surroundings.
+  QImage picture(FSize, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(0);
+  for (int y = 0; y < FShown.height(); ++y)
+    std::memcpy(picture.scanLine(FShownAt.y() + y) + FShownAt.x() * sizeof(QRgb),
+                FShown.constScanLine(y), static_cast<size_t>(FShown.width()) * sizeof(QRgb));
+  return picture;
+}
+
 void TImage::SetPicture(const QImage& Picture) {
-  const QRect before = DrawnArea();
-  FPicture = Picture;  // Qt's images share their pixels until one of them is changed
-  PrepareShown();
-  if (FAutoSize && !FPicture.isNull()) SetBounds(Left(), Top(), FPicture.width(), FPicture.height());
+  // Qt's images share their pixels until one of them is changed: the control's copy costs
+  // nothing until then.
+  Show(Picture, QPoint(), Picture.size(), DrawnArea(), std::nullopt);
+}
+
+void TImage::Show(QImage Shown, QPoint ShownAt, QSize Size, const QRect& Before,
+                  const std::optional<QRect>& Visible) {
+  FShown = std::move(Shown);
+  FShownAt = ShownAt;
+  FSize = Size;
+  FKey.reset();
+  if (NeedsKey())
+    Key();
+  else
+    FVisible = Visible ? *Visible : VisibleBounds(FShown);
+  if (FAutoSize && !FSize.isEmpty()) SetBounds(Left(), Top(), FSize.width(), FSize.height());
   // Repaint only where the old or the new picture has visible pixels: a turning hand touches a
   // small part of its box, and everything under the box would be painted again with it.
   const QRect after = DrawnArea();
   const QPoint origin(Left(), Top());
-  Widget()->update(QRegion(before.translated(-origin)) + QRegion(after.translated(-origin)));
+  Widget()->update(QRegion(Before.translated(-origin)) + QRegion(after.translated(-origin)));
   if (TForm* form = ParentForm()) form->PictureChanged(after);
 }
 
+QPoint TImage::Origin() const {
+  if (!FCenter) return QPoint(0, 0);
+  return QPoint((Width() - FSize.width()) / 2, (Height() - FSize.height()) / 2);
+}
+
 QRect TImage::DrawnArea() const {
-  if (FShown.isNull()) return {};
-  QPoint at(0, 0);
-  if (FCenter) at = QPoint((Width() - FShown.width()) / 2, (Height() - FShown.height()) / 2);
-  return FVisible.translated(at + QPoint(Left(), Top())).intersected(QRect(Left(), Top(), Width(), Height()));
+  if (FSize.isEmpty() || FVisible.isEmpty()) return {};
+  return FVisible.translated(Origin() + QPoint(Left(), Top()))
+      .intersected(QRect(Left(), Top(), Width(), Height()));
 }
 
 QRect TImage::VisibleBounds(const QImage& Shown) {
@@ -109,41 +168,143 @@ QRect TImage::VisibleBounds(const QImage& Shown) {
   int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
   for (int y = 0; y < argb.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x) {
-      if (qAlpha(line[x]) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
+    int first = 0;
+    while (first < argb.width() && qAlpha(line[first]) == 0) ++first;
+    if (first == argb.width()) continue;
+    int last = argb.width() - 1;
+    while (qAlpha(line[last]) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
   }
   if (right < 0) return {};
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+QImage TImage::TakeBuffer(QSize Size, QImage::Format Format) {
+  QImage buffer = std::move(FShown);
+  FShown = QImage();
+  FKey.reset();
+  if (buffer.size() == Size && buffer.format() == Format && buffer.isDetached()) return buffer;
+  // The old pixels go before the new ones are taken, not after: the two are never held at once.
+  buffer = QImage();
+  return QImage(Size, Format);
+}
+
+namespace {
+
+// A premultiplied pixel from 8-bit samples, as Qt's own conversion of ARGB32 gives it.
+inline QRgb Premultiplied(const uint8_t* Colour, uint8_t Alpha) {
+  return qPremultiply(qRgba(Colour[0], Colour[1], Colour[2], Alpha));
+}
+
+// The first and last samples of an alpha row that are not 0, eight at a time; First is Count
+// when there is none.
+void AlphaSpan(const uint8_t* Alpha, int Count, int& First, int& Last) {
+  First = Count;
+  Last = -1;
+  int x = 0;
+  for (; x + 8 <= Count; x += 8) {
+    uint64_t word;
+    std::memcpy(&word, Alpha + x, 8);
+    if (word == 0) continue;
+    if (First == Count) First = x + (__builtin_ctzll(word) >> 3);
+    Last = x + ((63 - __builtin_clzll(word)) >> 3);
+  }
+  for (; x < Count; ++x)
+    if (Alpha[x] != 0) {
+      First = std::min(First, x);
+      Last = x;
+    }
+}
+
+}  // namespace
 
 void TImage::SetPicture(const TPNGObject& Picture) {
   if (Picture.Empty()) {
     SetPicture(QImage());
     return;
   }
-  const bool alpha = Picture.ColorType() == COLOR_RGBALPHA;
-  QImage image(Picture.Width(), Picture.Height(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  for (int y = 0; y < Picture.Height(); ++y) {
-    const uint8_t* rgb = Picture.Scanline(y);
-    const uint8_t* a = alpha ? Picture.AlphaScanline(y) : nullptr;
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < Picture.Width(); ++x)
-      out[x] = qRgba(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2], a ? a[x] : 255);
+  const QRect before = DrawnArea();
+  const QSize size(Picture.Width(), Picture.Height());
+  if (Picture.ColorType() != COLOR_RGBALPHA) {
+    QImage image = TakeBuffer(size, QImage::Format_RGB32);
+    if (image.isNull()) return Show(QImage(), QPoint(), QSize(), before, std::nullopt);
+    for (int y = 0; y < size.height(); ++y) {
+      const uint8_t* rgb = Picture.Scanline(y);
+      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < size.width(); ++x)
+        out[x] = qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+    }
+    Show(std::move(image), QPoint(), size, before, std::nullopt);
+    return;
   }
-  // Drawn many times, changed ten times a second at most: keep it in the form Qt draws fastest.
-  SetPicture(alpha ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image);
+
+  // Only the part that holds the visible pixels is kept (see FShown). Rows are first compared
+  // whole with a clear row, which finds the mostly clear rows of the turned hand fastest.
+  const std::vector<uint8_t> clear(static_cast<size_t>(size.width()), 0);
+  int left = size.width(), right = -1, top = size.height(), bottom = -1;
+  for (int y = 0; y < size.height(); ++y) {
+    const uint8_t* alpha = Picture.AlphaScanline(y);
+    if (std::memcmp(alpha, clear.data(), clear.size()) == 0) continue;
+    int first = 0, last = 0;
+    AlphaSpan(alpha, size.width(), first, last);
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) return Show(QImage(), QPoint(), size, before, QRect());
+  const QRect visible(QPoint(left, top), QPoint(right, bottom));
+
+  // Drawn many times, changed ten times a second at most: kept in the premultiplied form Qt
+  // draws fastest, written straight from the samples. Eight alpha samples are looked at
+  // together: clear ones are 0, and opaque ones need no multiplying.
+  QImage image = TakeBuffer(visible.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return Show(QImage(), QPoint(), QSize(), before, std::nullopt);
+  const int width = visible.width();
+  for (int y = 0; y < visible.height(); ++y) {
+    const uint8_t* rgb = Picture.Scanline(top + y) + 3 * left;
+    const uint8_t* alpha = Picture.AlphaScanline(top + y) + left;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      uint64_t alphas;
+      std::memcpy(&alphas, alpha + x, 8);
+      if (alphas == 0) {
+        std::memset(out + x, 0, 8 * sizeof(QRgb));
+      } else if (alphas == ~uint64_t{0}) {
+        for (int i = x; i < x + 8; ++i) out[i] = qRgb(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+      } else {
+        for (int i = x; i < x + 8; ++i) out[i] = Premultiplied(rgb + 3 * i, alpha[i]);
+      }
+    }
+    for (; x < width; ++x) out[x] = Premultiplied(rgb + 3 * x, alpha[x]);
+  }
+  Show(std::move(image), visible.topLeft(), size, before, visible);
 }
 
 void TImage::LoadBitmapFromStream(TStream& Stream) {
-  const int64_t size = Stream.Size() - Stream.Position();
-  QByteArray bytes(static_cast<qsizetype>(size > 0 ? size : 0), Qt::Uninitialized);
-  Stream.ReadBuffer(bytes.data(), bytes.size());
+  const QRect before = DrawnArea();
+  const int64_t size = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
   QImage image;
-  if (!image.loadFromData(bytes, "BMP")) throw EInvalidGraphic("Bitmap image is not valid");
-  SetPicture(image);
+  bool loaded = false;
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
+    // The bytes are read where they lie: the background's are half a megabyte.
+    const QByteArray bytes =
+        size > 0 ? QByteArray::fromRawData(
+                       reinterpret_cast<const char*>(memory->Memory() + memory->Position()),
+                       static_cast<qsizetype>(size))
+                 : QByteArray();
+    loaded = image.loadFromData(bytes, "BMP");
+    memory->Seek(size, TSeekOrigin::soCurrent);
+  } else {
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    Stream.ReadBuffer(bytes.data(), bytes.size());
+    loaded = image.loadFromData(bytes, "BMP");
+  }
+  if (!loaded) throw EInvalidGraphic("Bitmap image is not valid");
+  const QSize pictureSize = image.size();
+  Show(std::move(image), QPoint(), pictureSize, before, std::nullopt);
 }

@@ -2,6 +2,8 @@
 // or centred, drawn with the picture's alpha, and may size itself to the picture.
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 
 #include "platform/controls/Controls.h"
@@ -24,7 +26,9 @@ class TImage : public TControl {
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
 
-  const QImage& Picture() const { return FPicture; }
+  // The picture shown, pixel for pixel as it was given. A transparent picture without alpha
+  // is kept only in the form it is drawn in, and comes back from there as 32-bit RGB.
+  QImage Picture() const;
   // Shows a copy of Picture (an empty image shows nothing). With AutoSize the control takes
   // the picture's size.
   void SetPicture(const QImage& Picture);
@@ -38,12 +42,33 @@ class TImage : public TControl {
 
  private:
   class View;
-  void PrepareShown();
+  // Makes Shown the pixels drawn, lying at ShownAt in a picture of Size (empty for none).
+  // Before is DrawnArea() as it was until now; Visible, where the caller knows it, the bounds
+  // of the picture's visible pixels.
+  void Show(QImage Shown, QPoint ShownAt, QSize Size, const QRect& Before,
+            const std::optional<QRect>& Visible);
+  // Whether FShown is a picture without alpha that is to leave out its key colour.
+  bool NeedsKey() const;
+  // Leaves the key colour out of FShown, in place, or brings it back.
+  void Key();
+  void Unkey();
+  // Takes FShown away for an image of the given size and format to write a new picture into:
+  // FShown's own pixels when they fit and nothing else shares them, so that a picture changed
+  // ten times a second does not take fresh memory each time. Null when memory runs out.
+  QImage TakeBuffer(QSize Size, QImage::Format Format);
+  // Where the picture is drawn in the control, from its size.
+  QPoint Origin() const;
   static QRect VisibleBounds(const QImage& Shown);
 
-  QImage FPicture;
-  QImage FShown;  // what is drawn: the picture, with the transparent colour left out
-  QRect FVisible;  // the bounds of FShown's visible pixels, in FShown's coordinates
+  // What is drawn: the picture, the picture with its key colour left out (FKey), or only the
+  // part of a PNG picture with alpha that holds its visible pixels, at FShownAt. Everything of
+  // such a picture outside that part is clear, which premultiplied is 0: it draws nothing and
+  // needs no memory. The turned hand's visible part is a few per cent of its square.
+  QImage FShown;
+  QPoint FShownAt;
+  QSize FSize;  // the whole picture's; empty while there is none
+  std::optional<QRgb> FKey;  // the colour left out of FShown, whose pixels are 0 there
+  QRect FVisible;  // the bounds of the picture's visible pixels, in the picture's coordinates
   bool FAutoSize = false;
   bool FCenter = false;
   bool FTransparent = false;

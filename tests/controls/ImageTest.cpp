@@ -1,10 +1,26 @@
-// The picture control: its own copy of the picture, auto size, centring and transparency.
+// The picture control: its own copy of the picture, auto size, centring and transparency; PNG
+// pictures and bitmaps; and the shape of a window with a colour key, made from its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
+#include "platform/Exceptions.h"
+#include "platform/PNGImage.h"
+#include "platform/Streams.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Graphics.h"
 #include "platform/controls/Image.h"
 
 namespace {
@@ -87,3 +103,269 @@ TEST(ImageTest, OnlyTheVisiblePixelsOfAPictureCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same size and the same pixel() everywhere, whatever the two formats.
+bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+  return true;
+}
+
+struct PngCase {
+  const char* Name;
+  unsigned Type;
+  int Width, Height;
+  // R, G, B, A of pixel (x, y); A is ignored for RGB.
+  std::function<QRgb(int x, int y)> Pixel;
+};
+
+TPNGObject MakePng(const PngCase& c) {
+  TPNGObject png;
+  png.CreateBlank(c.Type, 8, c.Width, c.Height);
+  for (int y = 0; y < c.Height; ++y) {
+    uint8_t* colour = png.Scanline(y);
+    uint8_t* alpha = png.AlphaScanline(y);
+    for (int x = 0; x < c.Width; ++x) {
+      const QRgb p = c.Pixel(x, y);
+      colour[3 * x] = static_cast<uint8_t>(qRed(p));
+      colour[3 * x + 1] = static_cast<uint8_t>(qGreen(p));
+      colour[3 * x + 2] = static_cast<uint8_t>(qBlue(p));
+      if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(qAlpha(p));
+    }
+  }
+  return png;
+}
+
+}  // namespace
+
+// A PNG picture is shown exactly as Qt's own conversion of the same pixels would show it:
+// premultiplied with alpha, 32-bit RGB without; and only its pixels with alpha count as drawn.
+TEST(ImageTest, APngPictureShowsAsQtConvertsIt) {
+  const PngCase cases[] = {
+      // Every alpha, eight samples of it looked at together mixing clear, faint and opaque.
+      {"every alpha", COLOR_RGBALPHA, 259, 3,
+       [](int x, int y) { return qRgba(x * 7 + y, 255 - x, x * 13 + 50 * y, x % 256); }},
+      // Whole words of eight clear or eight opaque samples, and a faint pixel in the tail.
+      {"clear with an opaque block and a faint last pixel", COLOR_RGBALPHA, 37, 20,
+       [](int x, int y) {
+         if (x == 36 && y == 19) return qRgba(9, 8, 7, 1);
+         const bool block = x >= 9 && x <= 25 && y >= 5 && y <= 9;
+         return block ? qRgba(x, y, 200, 255) : qRgba(0, 0, 0, 0);
+       }},
+      // Clear pixels keep no colour once premultiplied: nothing of this one is drawn.
+      {"clear but coloured", COLOR_RGBALPHA, 16, 4,
+       [](int x, int y) { return qRgba(x, y, 77, 0); }},
+      {"RGB", COLOR_RGB, 13, 5, [](int x, int y) { return qRgb(x * 19, y * 40, 255 - x); }},
+  };
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool alpha = c.Type == COLOR_RGBALPHA;
+    QImage qt(c.Width, c.Height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QRect drawn;
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x) {
+        qt.setPixel(x, y, alpha ? c.Pixel(x, y) : (c.Pixel(x, y) | 0xFF000000));
+        if (!alpha || qAlpha(c.Pixel(x, y)) != 0) drawn |= QRect(x, y, 1, 1);
+      }
+    if (alpha) qt = qt.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    TForm form(nullptr);
+    auto* image = new TImage(&form);
+    image->SetParentComponent(&form);
+    image->SetBounds(3, 4, 300, 30);
+    image->SetCenter(true);
+    image->SetPicture(MakePng(c));
+    const QImage shown = image->Picture();
+    EXPECT_EQ(shown.format(), qt.format());
+    EXPECT_EQ(shown, qt);
+    const QPoint at((300 - c.Width) / 2, (30 - c.Height) / 2);
+    EXPECT_EQ(image->DrawnArea(), drawn.isNull() ? QRect() : drawn.translated(at + QPoint(3, 4)));
+    // Drawn where Qt would draw the same pixels.
+    QImage expected(300, 30, QImage::Format_RGB32);
+    expected.fill(Qt::blue);
+    QPainter painter(&expected);
+    painter.drawImage(at, qt);
+    painter.end();
+    EXPECT_EQ(Rendered(*image), expected);
+  }
+}
+
+// A picture changed again and again at one size reuses the control's pixels, but never those
+// that someone else still holds.
+TEST(ImageTest, ANewPngPictureLeavesEarlierCopiesAlone) {
+  TImage image(nullptr);
+  const PngCase red{"red", COLOR_RGBALPHA, 10, 10, [](int, int) { return qRgba(255, 0, 0, 255); }};
+  const PngCase blue{"blue", COLOR_RGBALPHA, 10, 10,
+                     [](int, int) { return qRgba(0, 0, 255, 128); }};
+  image.SetPicture(MakePng(red));
+  const QImage kept = image.Picture();
+  image.SetPicture(MakePng(blue));
+  image.SetPicture(MakePng(red));
+  image.SetPicture(MakePng(blue));
+  EXPECT_EQ(kept.pixel(4, 4), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(image.Picture().pixel(4, 4), qPremultiply(qRgba(0, 0, 255, 128)));
+}
+
+// A transparent picture without alpha is kept only as drawn, with its key colour left out; it
+// still gives back the picture it was given, and shows it whole again once no longer
+// transparent. Transparency may come before or after the picture, as a form sets it first.
+TEST(ImageTest, ATransparentPictureComesBackAsItWasGiven) {
+  QImage rgb32(9, 7, QImage::Format_RGB32);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x)
+      rgb32.setPixel(x, y, (x + y) % 3 == 0 ? qRgb(221, 48, 134) : qRgb(x * 20, y * 30, 5));
+  const QImage rgb888 = rgb32.convertToFormat(QImage::Format_RGB888);
+  for (const QImage& given : {rgb32, rgb888}) {
+    for (const bool transparentFirst : {true, false}) {
+      SCOPED_TRACE(std::to_string(given.format()) +
+                   (transparentFirst ? ", transparent first" : ""));
+      TForm form(nullptr);
+      auto* image = new TImage(&form);
+      image->SetParentComponent(&form);
+      image->SetBounds(0, 0, 9, 7);
+      if (transparentFirst) image->SetTransparent(true);
+      image->SetPicture(given);
+      image->SetTransparent(true);
+      EXPECT_TRUE(SamePixels(image->Picture(), given));
+      const QImage keyed = Rendered(*image);
+      EXPECT_EQ(keyed.pixelColor(0, 6), QColor(Qt::blue));  // (0, 6) has the key colour
+      EXPECT_EQ(keyed.pixelColor(1, 6), QColor(20, 180, 5));
+      image->SetTransparent(false);
+      EXPECT_TRUE(SamePixels(image->Picture(), given));
+      EXPECT_TRUE(SamePixels(Rendered(*image), given));
+    }
+  }
+}
+
+namespace {
+
+// A stream that is not a memory stream: what a file or a socket would be to the control.
+class PlainStream : public TStream {
+ public:
+  explicit PlainStream(std::vector<uint8_t> Bytes) : FBytes(std::move(Bytes)) {}
+  int64_t Read(void* Buffer, int64_t Count) override {
+    const int64_t n = std::max<int64_t>(0, std::min<int64_t>(Count, Size() - FPosition));
+    if (n > 0) std::memcpy(Buffer, FBytes.data() + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    FPosition = Origin == TSeekOrigin::soBeginning ? Offset
+                : Origin == TSeekOrigin::soCurrent ? FPosition + Offset
+                                                   : Size() + Offset;
+    return FPosition;
+  }
+  int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
+
+ private:
+  std::vector<uint8_t> FBytes;
+  int64_t FPosition = 0;
+};
+
+}  // namespace
+
+// A bitmap is read from the stream's position to its end, from memory or any other stream;
+// bytes that are no bitmap leave the picture as it was.
+TEST(ImageTest, LoadsABitmapFromTheStreamsPosition) {
+  QImage picture(11, 6, QImage::Format_RGB32);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 11; ++x) picture.setPixel(x, y, qRgb(x * 23, y * 41, 99));
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};  // something else before the bitmap
+  bytes.insert(bytes.end(), bmp.begin(), bmp.end());
+
+  TMemoryStream memory;
+  memory.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  PlainStream plain(bytes);
+  for (TStream* stream : {static_cast<TStream*>(&memory), static_cast<TStream*>(&plain)}) {
+    SCOPED_TRACE(stream == &memory ? "memory" : "plain");
+    TImage image(nullptr);
+    stream->SetPosition(5);
+    image.LoadBitmapFromStream(*stream);
+    EXPECT_TRUE(SamePixels(image.Picture(), picture));
+    EXPECT_EQ(stream->Position(), stream->Size());
+
+    stream->SetPosition(1);  // not the start of a bitmap
+    EXPECT_THROW(image.LoadBitmapFromStream(*stream), EInvalidGraphic);
+    EXPECT_TRUE(SamePixels(image.Picture(), picture));
+  }
+}
+
+namespace {
+
+// A window keyed on magenta whose background picture is magenta but for the rectangles
+// given, each in its own colour.
+struct KeyedWindow {
+  static constexpr TColor kKey = 0x8630DD;  // BGR: (221, 48, 134)
+  TForm Form{nullptr};
+  TImage* Background = new TImage(&Form);
+
+  explicit KeyedWindow(const std::vector<QRect>& Shown) {
+    Form.SetClientWidth(100);
+    Form.SetClientHeight(80);
+    Form.SetColor(kKey);
+    Form.TransparentColor = true;
+    Form.TransparentColorValue = kKey;
+    Background->SetParentComponent(&Form);
+    Background->SetBounds(0, 0, 100, 80);
+    Background->SetTransparent(true);
+    QImage picture(100, 80, QImage::Format_RGB32);
+    picture.fill(ColorToQColor(kKey));
+    QPainter painter(&picture);
+    int shade = 0;
+    for (const QRect& r : Shown) painter.fillRect(r, QColor(10 + 40 * shade++, 200, 30));
+    painter.end();
+    Background->SetPicture(picture);
+  }
+};
+
+QRegion RegionOf(const std::vector<QRect>& Rects) {
+  QRegion region;
+  for (const QRect& r : Rects) region += r;
+  return region;
+}
+
+}  // namespace
+
+// The window shows exactly its pixels that are not of the key colour: shapes across the bands
+// of rows the shape is composed in, rows whose runs change and rows that repeat the row above.
+TEST(ImageTest, AKeyedWindowShowsExactlyItsPixelsNotOfTheKey) {
+  const std::vector<std::vector<QRect>> cases = {
+      {QRect(10, 20, 50, 50)},                     // across three bands
+      {QRect(0, 0, 100, 1), QRect(99, 1, 1, 79)},  // the top row and the right column
+      {QRect(5, 30, 10, 4), QRect(30, 31, 10, 2), QRect(5, 64, 90, 16)},  // runs side by side
+      {},                                                                 // nothing at all
+  };
+  for (const auto& shown : cases) {
+    SCOPED_TRACE(shown.size());
+    KeyedWindow window(shown);
+    window.Form.UpdateShape();
+    EXPECT_EQ(window.Form.Shape(), RegionOf(shown));
+    // An empty shape would show the whole window: it shows one pixel instead.
+    EXPECT_EQ(window.Form.Widget()->mask(), shown.empty() ? QRegion(0, 0, 1, 1) : RegionOf(shown));
+  }
+}
+
+// A picture that comes to lie outside the current shape widens it, once the handler that set
+// it is done: the window's pixels are composed afresh, its current mask notwithstanding.
+TEST(ImageTest, APictureOutsideTheShapeWidensIt) {
+  KeyedWindow window({QRect(10, 20, 50, 50)});
+  window.Form.UpdateShape();
+  auto* badge = new TImage(&window.Form);
+  badge->SetParentComponent(&window.Form);
+  badge->SetBounds(80, 2, 10, 10);
+  QImage square(10, 10, QImage::Format_RGB32);
+  square.fill(Qt::white);
+  badge->SetPicture(square);
+  EXPECT_EQ(window.Form.Shape(), QRegion(10, 20, 50, 50));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.Form.Shape(), QRegion(10, 20, 50, 50) + QRegion(80, 2, 10, 10));
+}
