@@ -6,24 +6,10 @@
 set -euo pipefail
 exe=$1
 out=$2
-mkdir -p "$out"
-. "$(dirname "$0")/../../scripts/deps.sh"
-trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
-vintaro_start_virtual_display
-
-fail() { echo "FAILED: $*" >&2; exit 1; }
-rm -rf "$out"/*.png "$out/files"
+. "$(dirname "$0")/lib.sh"
+rm -rf "$out/files"
 mkdir -p "$out/files"
-shot() {  # shot NAME: a screenshot of the whole screen, numbered in the order taken
-  local n
-  n=$(($({ ls "$out"/*.png 2>/dev/null || true; } | wc -l) + 1))
-  import -window root "$out/$(printf %02d "$n")-$1.png"
-}
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
-click() {  # click X Y, relative to the window
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.3
-}
+
 # Windows come and go while these run (the menu, the dialog), and xdotool's search can fail on
 # one that vanished under it: poll, and count a failed search as "not yet".
 wait_for_window() {  # wait_for_window NAME-PATTERN: the id of a visible window whose name matches
@@ -49,12 +35,12 @@ save_as() {  # save_as KEY NAME
   click 403 361
   wait_for_menu || fail "no menu under Save"
   sleep 0.3
-  shot "menu-$1"
+  shot "menu-$1" >/dev/null
   xdotool key "$1"
   local dialog
   dialog=$(wait_for_window 'Save') || fail "no save dialog"
   sleep 0.8
-  shot "dialog-$1"
+  shot "dialog-$1" >/dev/null
   xdotool type --delay 40 "$2"
   sleep 0.3
   xdotool key Return
@@ -75,7 +61,7 @@ sleep 1
 click 189 183
 sleep 0.5
 click 109 147
-shot two-rows
+shot two-rows >/dev/null
 
 save_as s times
 [ -f times.txt ] || fail "no times.txt after Save as Text (files: $(ls))"
@@ -98,7 +84,7 @@ white=$(convert picture.jpg -crop "560x24+0+$((h - 24))" +repage -colorspace gra
 echo "darkest text pixel $dark, darkest of the bottom margin $white"
 awk "BEGIN { exit !($dark < 0.3 && $white > 0.9) }" || fail "the picture's text or margin"
 echo "ok: Save -> A -> a name without extension writes picture.jpg"
-shot saved
+shot saved >/dev/null
 
 kill "$app"
 wait "$app" 2>/dev/null || true

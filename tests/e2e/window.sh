@@ -6,27 +6,8 @@
 set -euo pipefail
 exe=$1
 out=$2
-mkdir -p "$out"
-. "$(dirname "$0")/../../scripts/deps.sh"
-trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
-vintaro_start_virtual_display
+. "$(dirname "$0")/lib.sh"
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
-rm -f "$out"/*.png
-shot() {  # shot NAME: a screenshot of the whole screen, numbered in the order taken
-  local n
-  n=$(($(ls "$out"/*.png 2>/dev/null | wc -l) + 1))
-  import -window root "$out/$(printf %02d "$n")-$1.png"
-  echo "$out/$(printf %02d "$n")-$1.png"
-}
-pixel() {  # pixel FILE X Y
-  convert "$1" -format "%[pixel:p{$2,$3}]" info:
-}
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
-click() {  # click X Y, relative to the window
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.3
-}
 drag() {  # drag X Y DX DY: press at X Y (relative to the window), move by DX DY, release
   geometry
   x0=$X
