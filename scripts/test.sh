@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Vintaro with its tests and runs every one: the unit and GUI tests under CTest, and each
-# fuzz target for a bounded time. VINTARO_FUZZ_SECONDS sets that time (default 30 per target).
+# Builds Vintaro with its tests and runs every one: the unit, GUI and end-to-end tests under
+# CTest, each fuzz target for a bounded time, and the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. VINTARO_FUZZ_SECONDS sets the fuzzing time (default 30 per target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -31,5 +32,17 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   done
 fi
 
-cd build
-ctest --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection
+# on: the executable of the end-to-end tests included. Leaks that belong to system libraries and
+# live to the end of the process are listed in tests/lsan.supp. VINTARO_SANITIZE_TESTS=0 skips
+# this run.
+if [ "${VINTARO_SANITIZE_TESTS:-1}" != 0 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTARO_WERROR=ON \
+    -DVINTARO_TESTS=ON -DVINTARO_BENCH=OFF -DVINTARO_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
