@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // Runs Answer on the next file dialog that shows modally. It polls, since the dialog only shows
@@ -16,9 +17,18 @@
 inline void WhenFileDialogShows(std::function<void(QFileDialog&)> Answer) {
   auto* poll = new QTimer();
   poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, Answer] {
+  // A dialog that never shows ends the polling after ten seconds, so a broken test fails on its
+  // own assertions instead of leaving a timer behind for the tests after it.
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, Answer, waited] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
+    if (!dialog || !dialog->isVisible()) {
+      if (++*waited * poll->interval() >= 10000) {
+        poll->stop();
+        poll->deleteLater();
+      }
+      return;
+    }
     poll->stop();
     poll->deleteLater();
     Answer(*dialog);
