@@ -449,3 +449,44 @@ TEST_F(DialHandTest, AReplacedHandIsDrawnFromItsOwnPixels) {
   EXPECT_TRUE(Window->ipng->Picture().isNull());
   EXPECT_TRUE(Shown.empty());
 }
+
+// Long runs through the window's own timers: the counter is moved on by the whole run, then one
+// tick of each timer. The read-out shows the time of day of the elapsed time and the hand the
+// seconds of it; half a millisecond before a whole day rounds to midnight on both, days and
+// hours past the first are not shown, and 400 days keep millisecond precision.
+TEST_F(DialHandTest, LongRunsShowTheirTimeOfDayAndTurnTheHandByItsSeconds) {
+  struct Case {
+    const char* Name;
+    int64_t Ticks;  // at 10 000 a second
+    const char* ReadOut;
+    float Angle;
+  };
+  constexpr int64_t second = Frequency;
+  constexpr int64_t day = 86400 * second;
+  const Case cases[] = {
+      {"23:59:59.9994", day - 6, "23:59:59.999", 359.994f},
+      {"23:59:59.9995", day - 5, "00:00:00.000", 0.0f},
+      {"25 hours", 25 * 3600 * second, "01:00:00.000", 0.0f},
+      {"25 hours 7.5 s", 25 * 3600 * second + 75000, "01:00:07.500", 45.0f},
+      {"400 days", 400 * day, "00:00:00.000", 0.0f},
+      {"400 days 12:34:56.789",
+       400 * day + ((12 * 60 + 34) * 60 + 56) * second + 7890, "12:34:56.789",
+       static_cast<float>(56 * 6 + 789 * 0.006)},
+  };
+  TPNGObject hand;
+  hand.LoadFromStream(*Window->Grafika->ItemByName("wskaz")->GetStream());
+  ASSERT_EQ(hand.Width(), 180);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window->czasy->Items().Clear();
+    Window->StartStop->Click();
+    Now += c.Ticks;
+    Window->work->OnTimer(Window->work);
+    Window->anim->OnTimer(Window->anim);
+    EXPECT_EQ(Window->czas->Caption(), c.ReadOut);
+    EXPECT_EQ(Window->ipng->Picture(), Displayed(Turned(hand, c.Angle)));
+    Window->StartStop->Click();
+    EXPECT_EQ(Rows(), std::vector<std::string>{std::string("1|") + c.ReadOut + "|Stop"});
+  }
+  EXPECT_TRUE(Shown.empty());
+}
