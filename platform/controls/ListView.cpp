@@ -129,6 +129,14 @@ TListItem* TListItems::Add() {
 
 void TListItems::Delete(int Index) {
   Item(Index);  // range check
+  // Qt's view gives the current row's place to its neighbour and, in single selection, selects
+  // it: a second click on a delete button would then take a row the user never chose. The
+  // neighbour becomes current here without being selected, so the view has nothing to move.
+  QItemSelectionModel& selection = *FOwner.FView->selectionModel();
+  if (selection.currentIndex().row() == Index) {
+    const int neighbour = Index + 1 < Count() ? Index + 1 : Index - 1;
+    selection.setCurrentIndex(FOwner.FModel->index(neighbour, 0), QItemSelectionModel::NoUpdate);
+  }
   FOwner.FModel->BeginRemove(Index, Index);
   FItems.erase(FItems.begin() + Index);
   FOwner.FModel->EndRemove();

@@ -10,43 +10,6 @@ out=$2
 rm -rf "$out/files"
 mkdir -p "$out/files"
 
-# Windows come and go while these run (the menu, the dialog), and xdotool's search can fail on
-# one that vanished under it: poll, and count a failed search as "not yet".
-wait_for_window() {  # wait_for_window NAME-PATTERN: the id of a visible window whose name matches
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-wait_for_menu() {  # the menu is a second visible window of the program
-  local n
-  for _ in $(seq 1 100); do
-    n=$(xdotool search --onlyvisible --classname vintaro 2>/dev/null | wc -l || true)
-    [ "$n" -ge 2 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# Save -> KEY in the menu, then the name typed into the save dialog and Enter.
-save_as() {  # save_as KEY NAME
-  click 403 361
-  wait_for_menu || fail "no menu under Save"
-  sleep 0.3
-  shot "menu-$1" >/dev/null
-  xdotool key "$1"
-  local dialog
-  dialog=$(wait_for_window 'Save') || fail "no save dialog"
-  sleep 0.8
-  shot "dialog-$1" >/dev/null
-  xdotool type --delay 40 "$2"
-  sleep 0.3
-  xdotool key Return
-  sleep 1
-}
-
 # The save dialogs start in the working folder, where a user's typed name lands.
 cd "$out/files"
 "$exe" &

@@ -22,3 +22,56 @@ click() {  # click X Y, relative to the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.3
 }
+drag() {  # drag X Y DX DY: press at X Y (relative to the window), move by DX DY, release
+  geometry
+  x0=$X
+  y0=$Y
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  sleep 0.3
+  xdotool mousemove_relative --sync "$3" "$4"
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+  geometry
+}
+# The read-out's pixels in screenshot FILE, as a signature: equal when it shows the same text.
+readout() { convert "$1" -crop "74x15+$((X + 72))+$((Y + 306))" +repage -format %# info:; }
+
+# Windows come and go while these run (the menu, the dialog), and xdotool's search can fail on
+# one that vanished under it: poll, and count a failed search as "not yet".
+wait_for_window() {  # wait_for_window NAME-PATTERN: the id of a visible window whose name matches
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_second_window() {  # a menu or a message: a second visible window of the program
+  local n
+  for _ in $(seq 1 100); do
+    n=$(xdotool search --onlyvisible --classname vintaro 2>/dev/null | wc -l || true)
+    [ "$n" -ge 2 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Save -> KEY in the menu, then the name typed into the save dialog (over the name it proposes)
+# and Enter.
+save_as() {  # save_as KEY NAME
+  click 403 361
+  wait_for_second_window || fail "no menu under Save"
+  sleep 0.3
+  shot "menu-$1" >/dev/null
+  xdotool key "$1"
+  local dialog
+  dialog=$(wait_for_window 'Save') || fail "no save dialog"
+  sleep 0.8
+  shot "dialog-$1" >/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 40 "$2"
+  sleep 0.3
+  xdotool key Return
+  sleep 1
+}

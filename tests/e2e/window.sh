@@ -8,19 +8,6 @@ exe=$1
 out=$2
 . "$(dirname "$0")/lib.sh"
 
-drag() {  # drag X Y DX DY: press at X Y (relative to the window), move by DX DY, release
-  geometry
-  x0=$X
-  y0=$Y
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-  sleep 0.3
-  xdotool mousemove_relative --sync "$3" "$4"
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-  geometry
-}
-
 "$exe" &
 app=$!
 window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
@@ -58,7 +45,6 @@ drag 330 300 40 30
 echo "ok: dragging the list leaves the window in place"
 
 # Start, wait, Next, Stop: two rows in the log.
-readout() { convert "$1" -crop "74x15+$((X + 72))+$((Y + 306))" +repage -format %# info:; }
 before=$(readout "$(shot idle)")
 click 109 147
 sleep 1.5

@@ -1,4 +1,7 @@
 // The log's numbering, deleting, clearing and the colour of "Delete".
+#include <QAbstractItemView>
+#include <QTest>
+
 #include "tests/app/MainWindowFixture.h"
 
 namespace {
@@ -83,6 +86,32 @@ TEST_F(EventLog, RemovingTheSelectedRowReportsItsDeselection) {
   Window->czasy->SetSelected(Window->czasy->Items().Item(0));
   Window->czasy->Items().Delete(1);
   EXPECT_EQ(Window->Label1->Font()->Color, clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// A row chosen with the mouse is also the view's current row. Deleting it must leave no row
+// selected, as after any other deletion, not select its neighbour for the next click on
+// "Delete" to take; the first row, a middle one and the last.
+TEST_F(EventLog, DeletingARowClickedInTheListSelectsNoOther) {
+  auto* view = qobject_cast<QAbstractItemView*>(Window->czasy->Widget());
+  ASSERT_NE(view, nullptr);
+  Window->Show();
+  for (const int row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    Window->czasy->Items().Clear();
+    for (int i = 0; i < 3; ++i) Window->AppendLogRow("Next");
+    const QRect place = view->visualRect(view->model()->index(row, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+    ASSERT_EQ(Window->czasy->Selected(), Window->czasy->Items().Item(row));
+    ASSERT_EQ(Window->Label1->Font()->Color, clWhite);
+    Window->UsunZaznaczone->Click();
+    EXPECT_EQ(Window->czasy->Items().Count(), 2);
+    EXPECT_EQ(Window->czasy->Selected(), nullptr);
+    EXPECT_EQ(Window->Label1->Font()->Color, clSilver);
+  }
 }
 
 }  // namespace

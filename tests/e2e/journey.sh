@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# A user's whole session with the installed program, under Xvfb with openbox, driven by xdotool:
+# every button's hover picture; Start, Next, Reset, Stop; selecting a row and deleting it; saving
+# as text and as a picture with names typed without extension; a save into a folder that does not
+# exist; clearing the log; dragging the window; minimising and restoring while timing runs; and
+# the close button. Each step's screenshot goes to OUTPUT_FOLDER, and the checks look at the
+# screen's pixels and the files written.
+# Usage: journey.sh BUILD_FOLDER OUTPUT_FOLDER
+set -euo pipefail
+build=$(realpath "$1")
+out=$(realpath -m "$2")
+
+# Install the build as a packager would, and run what was installed.
+cmake=$(sed -n 's/^CMAKE_COMMAND:[A-Z]*=//p' "$build/CMakeCache.txt")
+rm -rf "$out/prefix" "$out/files"
+mkdir -p "$out/files"
+"$cmake" --install "$build" --prefix "$out/prefix" >"$out/install.log" 2>&1 ||
+  { cat "$out/install.log"; echo "FAILED: cmake --install" >&2; exit 1; }
+exe="$out/prefix/bin/vintaro"
+[ -x "$exe" ] || { echo "FAILED: no $exe after installing" >&2; exit 1; }
+. "$(dirname "$0")/lib.sh"
+
+now() { date +%s.%N; }
+# The part of screenshot FILE at X Y W H (window coordinates) as a signature.
+region() { convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -format %# info:; }
+# How many pixels high the dark text in the list's body is (0 when there is none).
+rows_height() {
+  convert "$1" -crop "200x120+$((X + 232))+$((Y + 222))" +repage -colorspace gray \
+    -threshold 50% -negate -trim -format "%h" info: 2>/dev/null | sed 's/^1$/0/'
+}
+# The brightest pixel of the "Delete" caption's area, 0 to 255 (grey 192 or white 255).
+delete_caption() {
+  convert "$1" -crop "54x10+$((X + 236))+$((Y + 356))" +repage -colorspace gray \
+    -format "%[fx:int(255*maxima)]" info:
+}
+seconds() {  # seconds HH:MM:SS.MMM
+  awk -F: '{ printf "%.3f", $1 * 3600 + $2 * 60 + $3 }' <<<"$1"
+}
+near() {  # near A B TOLERANCE: |A - B| <= TOLERANCE
+  awk "BEGIN { d = $1 - $2; if (d < 0) d = -d; exit !(d <= $3) }"
+}
+# The rows of the text file FILE as "number time action", one a line.
+rows_of() { tail -n +2 "$1" | tr -d '\r' | tr '\t' ' '; }
+
+cd "$out/files"
+"$exe" &
+app=$!
+window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
+for _ in $(seq 1 50); do
+  geometry
+  [ "$(pixel "$(shot start)" $((X + 108)) $((Y + 240)))" != "srgb(0,0,0)" ] && break
+  sleep 0.2
+done
+[ "$(readlink "/proc/$app/exe")" = "$(readlink -f "$exe")" ] || fail "not the installed program"
+[ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || fail "size $WIDTH x $HEIGHT"
+echo "ok: the installed program opens its 444 x 383 window"
+
+# Hovering each button shows its lit picture, and leaving it the plain one again.
+xdotool mousemove --window "$window" 330 80
+sleep 0.3
+idle=$(shot idle)
+for button in "StartStop 95 125 29 44" "Reset 12 162 32 35" "Next 173 165 32 36" \
+  "Delete 229 349 66 24" "Clear 300 349 66 24" "Save 370 349 66 24" \
+  "Minimise 367 160 33 25" "Close 400 160 34 25"; do
+  read -r name bx by bw bh <<<"$button"
+  plain=$(region "$idle" "$bx" "$by" "$bw" "$bh")
+  xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
+  sleep 0.4
+  lit=$(region "$(shot "hover-$name")" "$bx" "$by" "$bw" "$bh")
+  xdotool mousemove --window "$window" 330 80
+  sleep 0.4
+  again=$(region "$(shot "left-$name")" "$bx" "$by" "$bw" "$bh")
+  [ "$lit" != "$plain" ] || fail "hovering $name does not change its picture"
+  [ "$again" = "$plain" ] || fail "leaving $name does not bring its plain picture back"
+done
+echo "ok: each of the eight buttons lights up under the pointer and goes back when it leaves"
+
+# Start, wait, Next, Reset, Stop: three rows, the time restarting at Reset.
+click 109 147
+sleep 1.5
+click 189 183
+sleep 0.5
+click 28 179
+sleep 0.7
+click 109 147
+sleep 0.3
+file=$(shot three-rows)
+height=$(rows_height "$file")
+[ "$height" -ge 32 ] && [ "$height" -le 55 ] || fail "expected three rows, text $height pixels high"
+[ "$(delete_caption "$file")" -lt 230 ] || fail "\"Delete\" is lit with no row selected"
+echo "ok: Start, Next, Reset, Stop give three rows"
+
+# Select the second row (the one of Reset) and delete it: "Delete" lights while it is selected.
+row_pitch=$(( (height + 4) / 3 ))
+click 300 $((222 + row_pitch + row_pitch / 2))
+file=$(shot selected)
+[ "$(delete_caption "$file")" -ge 230 ] || fail "\"Delete\" is not lit with a row selected"
+click 262 361
+xdotool mousemove --window "$window" 330 80
+sleep 0.4
+file=$(shot deleted)
+height=$(rows_height "$file")
+[ "$height" -ge 20 ] && [ "$height" -le 40 ] || fail "expected two rows after Delete ($height px)"
+[ "$(delete_caption "$file")" -lt 230 ] || fail "\"Delete\" stays lit after deleting"
+echo "ok: a selected row is deleted, and \"Delete\" lights only while a row is selected"
+
+# Save both ways with names typed without extension.
+save_as s times
+[ -f times.txt ] || fail "no times.txt (files: $(ls))"
+head -n 1 times.txt | cmp -s - <(printf '#\tTime\t\tAction\r\n') || fail "the text file's header"
+mapfile -t rows < <(rows_of times.txt)
+[ "${#rows[@]}" = 2 ] || fail "expected two rows in times.txt: ${rows[*]}"
+read -r n1 t1 a1 <<<"${rows[0]}"
+read -r n2 t2 a2 <<<"${rows[1]}"
+[ "$n1 $a1 $n2 $a2" = "1 Next 3 Stop" ] || fail "rows kept: ${rows[*]}"
+near "$(seconds "$t1")" 1.8 0.5 || fail "Next at $t1, expected about 1.8 s"
+near "$(seconds "$t2")" 1.0 0.5 || fail "Stop at $t2, expected about 1.0 s after Reset"
+echo "ok: Save as Text writes times.txt with the rows kept ($t1 Next, $t2 Stop)"
+
+save_as a picture
+[ -f picture.jpg ] || fail "no picture.jpg (files: $(ls))"
+read -r w h <<<"$(identify -format '%w %h' picture.jpg)"
+[ "$w" = 560 ] && [ "$h" -gt 60 ] || fail "picture.jpg is $w x $h"
+dark=$(convert picture.jpg -crop "200x$((h - 32))+0+0" +repage -colorspace gray -format '%[fx:minima]' info:)
+white=$(convert picture.jpg -crop "560x24+0+$((h - 24))" +repage -colorspace gray -format '%[fx:minima]' info:)
+awk "BEGIN { exit !($dark < 0.3 && $white > 0.9) }" || fail "the picture's text ($dark) or margin ($white)"
+echo "ok: Save as Image writes picture.jpg, $w x $h"
+
+# A save into a folder that does not exist: the message shows, and the log is kept.
+save_as s "$out/files/missing/times"
+wait_for_second_window || fail "no message after saving into a missing folder"
+sleep 0.5
+file=$(shot missing-folder)
+message=$(xdotool search --onlyvisible --classname vintaro 2>/dev/null | grep -v "^$window$" | head -n 1)
+[ -n "$message" ] || fail "no message window"
+xdotool key --window "$message" Return 2>/dev/null || xdotool key Return
+sleep 0.5
+[ ! -e "$out/files/missing" ] || fail "the missing folder was created"
+height=$(rows_height "$(shot after-message)")
+[ "$height" -ge 20 ] && [ "$height" -le 40 ] || fail "the log changed after the failed save"
+save_as s kept
+cmp -s kept.txt times.txt || fail "the log saved after the failure differs from before"
+echo "ok: saving into a missing folder shows a message and keeps the log"
+
+# Clear empties the log.
+click 333 361
+sleep 0.3
+[ "$(rows_height "$(shot cleared)")" = 0 ] || fail "rows left after Clear"
+echo "ok: Clear empties the log"
+
+# Drag the window by its dial.
+drag 108 313 60 40
+shot dragged >/dev/null
+[ $((X - x0)) -ge 50 ] && [ $((Y - y0)) -ge 30 ] || fail "the window moved by $((X - x0)),$((Y - y0))"
+echo "ok: dragging the dial moves the window"
+
+# Start, minimise, restore: the read-out runs on and keeps the true elapsed time.
+started=$(now)
+click 109 147
+sleep 1
+click 383 172
+sleep 1
+state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
+shot minimised >/dev/null
+[ "$state" != IsViewable ] || fail "the window was not minimised"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+sleep 1
+geometry
+a=$(readout "$(shot restored)")
+sleep 0.5
+b=$(readout "$(shot running)")
+[ "$a" != "$b" ] || fail "the read-out stopped after restoring"
+stopped=$(now)
+click 109 147
+shot stopped >/dev/null
+save_as s final
+mapfile -t rows < <(rows_of final.txt)
+[ "${#rows[@]}" = 1 ] || fail "expected one row in final.txt: ${rows[*]}"
+read -r n t a <<<"${rows[0]}"
+elapsed=$(awk "BEGIN { printf \"%.3f\", $stopped - $started }")
+[ "$n $a" = "1 Stop" ] && near "$(seconds "$t")" "$elapsed" 0.5 ||
+  fail "after minimise and restore the Stop row is \"${rows[0]}\", the wall clock says $elapsed s"
+echo "ok: minimise and restore keep timing ($t at Stop, $elapsed s by the wall clock)"
+
+# The close button ends the process.
+click 417 172
+for _ in $(seq 1 30); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the process"; fi
+wait "$app" || fail "the process ended with an error"
+echo "ok: the close button ends the process"
