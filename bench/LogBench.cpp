@@ -9,13 +9,19 @@
 // - DeleteSelected: select a row of a 100 000-row log (the first, the middle, the last) and
 //   click "Delete"; the row is put back, untimed.
 // - Clear: click "Clear" on a 100 000-row log; the log is filled again, untimed.
-// - The text export of 100 000 rows is in TextExportBench.
+// - SaveAsImage: the picture export of a 100 000-row log, far past the tallest picture JPEG
+//   allows, is refused ("JPEG error #41") before anything is drawn or written.
+// - The text export of 100 000 rows, beside its floor, is in TextExportBench.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <QApplication>
 
 #include "app/ZelmorKod.h"
 #include "bench/OffscreenApplication.h"
+#include "log/Export.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
@@ -88,5 +94,20 @@ void BM_Clear(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SaveAsImageRefused(benchmark::State& state) {
+  TZelmorOkno& window = Window();
+  FillTo(window, 100000);
+  const char* path = "log-bench.jpg";
+  for (auto _ : state) {
+    try {
+      WriteLogPicture(ReadLogTexts(*window.czasy), 96, path);
+      state.SkipWithError("a 100 000-row picture was written");
+    } catch (const Exception&) {
+    }
+  }
+  std::remove(path);
+}
+BENCHMARK(BM_SaveAsImageRefused)->Unit(benchmark::kMillisecond);
 
 }  // namespace
