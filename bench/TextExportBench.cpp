@@ -1,7 +1,10 @@
 // The text export of a 100 000-row log, from the list to the file on disk, beside its floor:
-// writing the same bytes, already made, with one write() to a freshly truncated file.
+// writing the same bytes, already made, with one write() to a freshly truncated file. The
+// export also reports the heap the list's rows take (rows_heap_MB), and BM_TextExportBytes
+// times building the file's block alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,11 +18,15 @@ namespace {
 
 constexpr int Rows = 100000;
 
+// The heap the list's rows took, in bytes.
+size_t RowsHeap = 0;
+
 // A list of Rows rows as the stopwatch fills it.
 TListView& FullList() {
   static TListView* list = [] {
     SetUpApplication();
     auto* view = new TListView(nullptr);
+    const size_t before = mallinfo2().uordblks;
     for (const char* caption : {"#", "Time", "Action"})
       static_cast<TListColumn*>(view->Columns()->Add())->SetCaption(caption);
     for (int i = 1; i <= Rows; ++i) {
@@ -31,6 +38,7 @@ TListView& FullList() {
       row->AddSubItem(time);
       row->AddSubItem(i % 7 == 0 ? "Stop" : "Next");
     }
+    RowsHeap = mallinfo2().uordblks - before;
     return view;
   }();
   return *list;
@@ -41,10 +49,18 @@ const std::string Path = "text-export-bench.txt";
 void BM_TextExport(benchmark::State& state) {
   TListView& list = FullList();
   for (auto _ : state) WriteLogText(list, Path);
+  state.counters["rows_heap_MB"] = static_cast<double>(RowsHeap) / 1e6;
   state.SetBytesProcessed(state.iterations() * TextExportBytes(list).size());
   std::remove(Path.c_str());
 }
 BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
+
+// The block alone, from the list, without the file.
+void BM_TextExportBytes(benchmark::State& state) {
+  TListView& list = FullList();
+  for (auto _ : state) benchmark::DoNotOptimize(TextExportBytes(list));
+}
+BENCHMARK(BM_TextExportBytes)->Unit(benchmark::kMillisecond);
 
 void BM_OneWriteFloor(benchmark::State& state) {
   const std::string bytes = TextExportBytes(FullList());

@@ -2,6 +2,9 @@
 // Both exports read the list once the user has confirmed a file name and change nothing in it.
 #include "log/Export.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QPoint>
 #include <QWidget>
 
@@ -11,14 +14,6 @@
 #include "platform/Streams.h"
 
 namespace {
-
-// A row always has two sub-items; should one lack them, its texts read as empty rather than
-// failing the export.
-const std::string& SubItem(const TListItem& Item, size_t Index) {
-  static const std::string none;
-  const std::vector<std::string>& sub = Item.SubItems();
-  return Index < sub.size() ? sub[Index] : none;
-}
 
 std::array<std::string_view, 3> ColumnCaptions(TListView& List) {
   std::array<std::string_view, 3> captions;
@@ -36,23 +31,40 @@ TLogTexts ReadLogTexts(TListView& List) {
   log.Rows.reserve(items.Count());
   for (int i = 0; i < items.Count(); ++i) {
     const TListItem& item = *items.Item(i);
-    log.Rows.push_back({item.Caption(), SubItem(item, 0), SubItem(item, 1)});
+    log.Rows.push_back({item.Caption(), item.SubItem(0), item.SubItem(1)});
   }
   return log;
 }
 
 std::string TextExportBytes(TListView& List) {
   // One pass over the rows, straight into the block: at a hundred thousand rows, visiting the
-  // rows' scattered texts a second time costs as much as the write itself. A typical row takes
-  // under 32 bytes, so the block rarely grows.
+  // rows a second time costs a good part of the write itself. The block is sized for typical
+  // rows up front and grows by half when longer ones fill it; the lines are copied in through a
+  // pointer. A row lacking sub-items (the stopwatch always gives two) reads as empty texts.
   const TListItems& items = List.Items();
   std::string bytes;
-  bytes.reserve(64 + size_t{32} * static_cast<size_t>(items.Count()));
   AppendTextHeader(bytes, ColumnCaptions(List));
+  size_t used = bytes.size();
+  bytes.resize(used + size_t{32} * static_cast<size_t>(items.Count()));
   for (int i = 0; i < items.Count(); ++i) {
-    const TListItem& item = *items.Item(i);
-    AppendTextRow(bytes, item.Caption(), SubItem(item, 0), SubItem(item, 1));
+    std::string_view texts[3];
+    items.Item(i)->Texts(texts, 3);
+    const size_t line = texts[0].size() + texts[1].size() + texts[2].size() + 4;
+    if (bytes.size() - used < line) bytes.resize(std::max(used + line, bytes.size() * 3 / 2));
+    char* out = bytes.data() + used;
+    std::memcpy(out, texts[0].data(), texts[0].size());
+    out += texts[0].size();
+    *out++ = '\t';
+    std::memcpy(out, texts[1].data(), texts[1].size());
+    out += texts[1].size();
+    *out++ = '\t';
+    std::memcpy(out, texts[2].data(), texts[2].size());
+    out += texts[2].size();
+    *out++ = '\r';
+    *out++ = '\n';
+    used += line;
   }
+  bytes.resize(used);
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/controls/ListView.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -40,9 +41,9 @@ class TListView::Model final : public QAbstractTableModel {
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (Role != Qt::DisplayRole || !Index.isValid()) return {};
     const TListItem& item = *FList.FItems.FItems[static_cast<size_t>(Index.row())];
-    if (Index.column() == 0) return QString::fromStdString(item.Caption());
-    const size_t sub = static_cast<size_t>(Index.column() - 1);
-    return sub < item.SubItems().size() ? QString::fromStdString(item.SubItems()[sub]) : QString();
+    const std::string_view text =
+        Index.column() == 0 ? item.Caption() : item.SubItem(Index.column() - 1);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   }
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section >= FList.FColumns.Count())
@@ -98,13 +99,114 @@ void TListColumns::Update(TCollectionItem*) { FOwner.ColumnsChanged(); }
 
 // TListItem
 
-void TListItem::SetCaption(const std::string& Value) {
-  FCaption = Value;
+namespace {
+
+// A text's length as stored before it: seven bits a byte, low bits first, the top bit set on
+// every byte but the last.
+size_t PutLength(size_t Length, char* Out) {
+  size_t n = 0;
+  while (Length >= 0x80) {
+    Out[n++] = static_cast<char>(0x80 | (Length & 0x7F));
+    Length >>= 7;
+  }
+  Out[n++] = static_cast<char>(Length);
+  return n;
+}
+
+// Reads the length stored at Data[Pos] and moves Pos past it.
+size_t GetLength(const char* Data, size_t& Pos) {
+  size_t length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(Data[Pos++]);
+    length |= static_cast<size_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return length;
+  }
+}
+
+}  // namespace
+
+TListItem::~TListItem() { delete[] FHeap; }
+
+size_t TListItem::Offset(size_t Index) const {
+  const char* data = Data();
+  size_t pos = 0;
+  for (size_t i = 0; i < Index; ++i) pos += GetLength(data, pos);
+  return pos;
+}
+
+std::string_view TListItem::Text(size_t Index) const {
+  const char* data = Data();
+  size_t pos = Offset(Index);
+  const size_t length = GetLength(data, pos);
+  return {data + pos, length};
+}
+
+std::string_view TListItem::SubItem(int Index) const {
+  if (Index < 0 || Index >= SubItemCount()) return {};
+  return Text(static_cast<size_t>(Index) + 1);
+}
+
+void TListItem::Texts(std::string_view* Out, int Count) const {
+  const char* data = Data();
+  size_t pos = 0;
+  int i = 0;
+  for (const int held = std::min(Count, static_cast<int>(FCount)); i < held; ++i) {
+    const size_t length = GetLength(data, pos);
+    Out[i] = {data + pos, length};
+    pos += length;
+  }
+  for (; i < Count; ++i) Out[i] = {};
+}
+
+void TListItem::Replace(size_t Index, std::string_view Value) {
+  const char* old = Data();
+  // The new text may be one of this row's own: keep it apart from the bytes about to move.
+  std::string own;
+  if (Value.data() >= old && Value.data() < old + FCapacity) {
+    own.assign(Value);
+    Value = own;
+  }
+  const size_t start = Offset(Index);
+  const size_t end = Index < FCount ? Offset(Index + 1) : FSize;
+  char head[10];
+  const size_t headSize = PutLength(Value.size(), head);
+  const size_t textEnd = start + headSize + Value.size();
+  const size_t size = FSize - (end - start) + headSize + Value.size();
+  char* data;
+  if (size > FCapacity) {
+    const size_t capacity = std::max(size, 2 * FCapacity);
+    data = new char[capacity];
+    std::memcpy(data, old, start);
+    std::memcpy(data + textEnd, old + end, FSize - end);
+    delete[] FHeap;
+    FHeap = data;
+    FCapacity = capacity;
+  } else {
+    data = FHeap ? FHeap : FInline;
+    std::memmove(data + textEnd, data + end, FSize - end);
+  }
+  std::memcpy(data + start, head, headSize);
+  if (!Value.empty()) std::memcpy(data + start + headSize, Value.data(), Value.size());
+  FSize = size;
+  if (Index == FCount) ++FCount;
+}
+
+void TListItem::Reset() {
+  delete[] FHeap;
+  FHeap = nullptr;
+  FCapacity = sizeof(FInline);
+  FInline[0] = 0;
+  FSize = 1;
+  FCount = 1;
+}
+
+void TListItem::SetCaption(std::string_view Value) {
+  Replace(0, Value);
   FOwner->FOwner.FModel->RowChanged(Index());
 }
 
-void TListItem::AddSubItem(const std::string& Value) {
-  FSubItems.push_back(Value);
+void TListItem::AddSubItem(std::string_view Value) {
+  Replace(FCount, Value);
   FOwner->FOwner.FModel->RowChanged(Index());
 }
 
@@ -114,21 +216,38 @@ void TListItem::Delete() { FOwner->Delete(Index()); }
 
 // TListItems
 
+TListItems::TListItems(TListView& Owner) : FOwner(Owner) {}
+
+TListItems::~TListItems() = default;
+
 TListItem* TListItems::Item(int Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(Format(SListIndexError, Index));
-  return FItems[static_cast<size_t>(Index)].get();
+  return FItems[static_cast<size_t>(Index)];
 }
 
 TListItem* TListItems::Add() {
+  TListItem* item;
+  if (!FFree.empty()) {
+    item = FFree.back();
+    FFree.pop_back();
+  } else {
+    if (FUsedInLastChunk == ChunkRows) {
+      std::unique_ptr<TListItem[]> chunk(new TListItem[ChunkRows]);
+      FChunks.push_back(std::move(chunk));
+      FUsedInLastChunk = 0;
+    }
+    item = &FChunks.back()[FUsedInLastChunk++];
+    item->FOwner = this;
+  }
   const int row = Count();
   FOwner.FModel->BeginAppend(row);
-  FItems.push_back(std::unique_ptr<TListItem>(new TListItem(*this)));
+  FItems.push_back(item);
   FOwner.FModel->EndAppend();
-  return FItems.back().get();
+  return item;
 }
 
 void TListItems::Delete(int Index) {
-  Item(Index);  // range check
+  TListItem* item = Item(Index);  // range check
   // Qt's view gives the current row's place to its neighbour and, in single selection, selects
   // it: a second click on a delete button would then take a row the user never chose. The
   // neighbour becomes current here without being selected, so the view has nothing to move.
@@ -137,9 +256,11 @@ void TListItems::Delete(int Index) {
     const int neighbour = Index + 1 < Count() ? Index + 1 : Index - 1;
     selection.setCurrentIndex(FOwner.FModel->index(neighbour, 0), QItemSelectionModel::NoUpdate);
   }
+  FFree.push_back(item);  // first, so that nothing has changed should it fail
   FOwner.FModel->BeginRemove(Index, Index);
   FItems.erase(FItems.begin() + Index);
   FOwner.FModel->EndRemove();
+  item->Reset();
 }
 
 void TListItems::Clear() {
@@ -147,12 +268,15 @@ void TListItems::Clear() {
   FOwner.FModel->BeginRemove(0, Count() - 1);
   FItems.clear();
   FOwner.FModel->EndRemove();
+  FFree.clear();
+  FChunks.clear();
+  FUsedInLastChunk = ChunkRows;
 }
 
 int TListItems::IndexOf(const TListItem* Item) const {
   // Rows are most often looked up right after they were appended: search from the end.
   for (size_t i = FItems.size(); i-- > 0;)
-    if (FItems[i].get() == Item) return static_cast<int>(i);
+    if (FItems[i] == Item) return static_cast<int>(i);
   return -1;
 }
 

@@ -6,8 +6,10 @@
 // a hundred thousand rows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -45,28 +47,55 @@ class TListColumns : public TCollection {
   TListView& FOwner;
 };
 
-// One row. Changing its texts shows at once.
+// One row: a caption, shown in the first column, then its sub-items. Changing its texts shows
+// at once. A row keeps its address until it is deleted.
+//
+// The texts live packed in one block, each as its length (seven bits a byte, low bits first)
+// followed by its bytes, inside the row itself while they fit (a stopwatch row always does). The
+// rows are carved out of large chunks, so a long log is a few runs of memory that an export
+// reads straight through instead of a scatter of small strings.
 class TListItem {
  public:
-  const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value);
-  const std::vector<std::string>& SubItems() const { return FSubItems; }
-  void AddSubItem(const std::string& Value);
+  TListItem(const TListItem&) = delete;
+  TListItem& operator=(const TListItem&) = delete;
+  ~TListItem();
+
+  std::string_view Caption() const { return Text(0); }
+  void SetCaption(std::string_view Value);
+  int SubItemCount() const { return static_cast<int>(FCount) - 1; }
+  // The sub-item at Index, or an empty text where the row has none.
+  std::string_view SubItem(int Index) const;
+  void AddSubItem(std::string_view Value);
+  // The caption and the first Count - 1 sub-items into Out[0] to Out[Count - 1], read in one
+  // pass; texts the row lacks read as empty.
+  void Texts(std::string_view* Out, int Count) const;
   // The row's position in the list.
   int Index() const;
   void Delete();
 
  private:
   friend class TListItems;
-  explicit TListItem(TListItems& Owner) : FOwner(&Owner) {}
-  TListItems* FOwner;
-  std::string FCaption;
-  std::vector<std::string> FSubItems;
+  TListItem() = default;
+  std::string_view Text(size_t Index) const;
+  // Replaces text Index by Value, or appends Value when Index is the count of texts.
+  void Replace(size_t Index, std::string_view Value);
+  // Back to a single empty caption.
+  void Reset();
+  const char* Data() const { return FHeap ? FHeap : FInline; }
+  size_t Offset(size_t Index) const;
+
+  TListItems* FOwner = nullptr;
+  char* FHeap = nullptr;
+  size_t FSize = 1;  // the empty caption's length byte
+  size_t FCapacity = sizeof(FInline);
+  uint32_t FCount = 1;
+  char FInline[28] = {};
 };
 
 class TListItems {
  public:
-  explicit TListItems(TListView& Owner) : FOwner(Owner) {}
+  explicit TListItems(TListView& Owner);
+  ~TListItems();
   int Count() const { return static_cast<int>(FItems.size()); }
   // The row at Index; outside 0 to Count - 1 it throws EListError("List index out of bounds (%d)").
   TListItem* Item(int Index) const;
@@ -79,8 +108,14 @@ class TListItems {
  private:
   friend class TListItem;
   friend class TListView;
+  static constexpr size_t ChunkRows = 256;
   TListView& FOwner;
-  std::vector<std::unique_ptr<TListItem>> FItems;
+  std::vector<TListItem*> FItems;  // in list order
+  // Where the rows live: whole chunks, the last one filled up to FUsedInLastChunk; deleted rows
+  // wait in FFree to be used again.
+  std::vector<std::unique_ptr<TListItem[]>> FChunks;
+  size_t FUsedInLastChunk = ChunkRows;
+  std::vector<TListItem*> FFree;
 };
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };

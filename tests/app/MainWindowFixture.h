@@ -39,8 +39,8 @@ class MainWindowTest : public ::testing::Test {
     TListItems& items = Window->czasy->Items();
     for (int i = 0; i < items.Count(); ++i) {
       const TListItem* row = items.Item(i);
-      std::string text = row->Caption();
-      for (const std::string& sub : row->SubItems()) text += "|" + sub;
+      std::string text(row->Caption());
+      for (int sub = 0; sub < row->SubItemCount(); ++sub) (text += '|') += row->SubItem(sub);
       rows.push_back(text);
     }
     return rows;
