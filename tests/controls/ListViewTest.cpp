@@ -37,7 +37,7 @@ TEST_F(ListRows, TextsOfAnyLengthReadBackAsStored) {
       std::string(127, 'c'),
       std::string(128, 'd'),
       std::string(16384, 'e'),
-      std::string("nul\0inside\xff\xfe", 14),
+      std::string("nul\0inside\xff\xfe", 12),
   };
   for (const std::string& a : samples)
     for (const std::string& b : samples) {
