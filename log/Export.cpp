@@ -30,8 +30,8 @@ TLogTexts ReadLogTexts(TListView& List) {
   const TListItems& items = List.Items();
   log.Rows.reserve(items.Count());
   for (int i = 0; i < items.Count(); ++i) {
-    const TListItem& item = *items.Item(i);
-    log.Rows.push_back({item.Caption(), item.SubItem(0), item.SubItem(1)});
+    std::array<std::string_view, 3>& row = log.Rows.emplace_back();
+    items.Item(i)->Texts(row.data(), 3);
   }
   return log;
 }
