@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -162,7 +163,9 @@ void TListItem::Replace(size_t Index, std::string_view Value) {
   const char* old = Data();
   // The new text may be one of this row's own: keep it apart from the bytes about to move.
   std::string own;
-  if (Value.data() >= old && Value.data() < old + FCapacity) {
+  // std::less orders any two pointers, also where the built-in < leaves it unspecified.
+  const std::less<const char*> before;
+  if (!before(Value.data(), old) && before(Value.data(), old + FCapacity)) {
     own.assign(Value);
     Value = own;
   }
