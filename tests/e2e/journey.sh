@@ -23,11 +23,6 @@ exe="$out/prefix/bin/vintaro"
 now() { date +%s.%N; }
 # The part of screenshot FILE at X Y W H (window coordinates) as a signature.
 region() { convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -format %# info:; }
-# How many pixels high the dark text in the list's body is (0 when there is none).
-rows_height() {
-  convert "$1" -crop "200x120+$((X + 232))+$((Y + 222))" +repage -colorspace gray \
-    -threshold 50% -negate -trim -format "%h" info: 2>/dev/null | sed 's/^1$/0/'
-}
 # The brightest pixel of the "Delete" caption's area, 0 to 255 (grey 192 or white 255).
 delete_caption() {
   convert "$1" -crop "54x10+$((X + 236))+$((Y + 356))" +repage -colorspace gray \
@@ -158,18 +153,7 @@ echo "ok: dragging the dial moves the window"
 started=$(now)
 click 109 147
 sleep 1
-click 383 172
-sleep 1
-state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
-shot minimised >/dev/null
-[ "$state" != IsViewable ] || fail "the window was not minimised"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
-sleep 1
-geometry
-a=$(readout "$(shot restored)")
-sleep 0.5
-b=$(readout "$(shot running)")
-[ "$a" != "$b" ] || fail "the read-out stopped after restoring"
+minimise_and_restore
 stopped=$(now)
 click 109 147
 shot stopped >/dev/null
@@ -182,12 +166,4 @@ elapsed=$(awk "BEGIN { printf \"%.3f\", $stopped - $started }")
   fail "after minimise and restore the Stop row is \"${rows[0]}\", the wall clock says $elapsed s"
 echo "ok: minimise and restore keep timing ($t at Stop, $elapsed s by the wall clock)"
 
-# The close button ends the process.
-click 417 172
-for _ in $(seq 1 30); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the process"; fi
-wait "$app" || fail "the process ended with an error"
-echo "ok: the close button ends the process"
+close_by_button

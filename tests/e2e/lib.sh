@@ -37,6 +37,12 @@ drag() {  # drag X Y DX DY: press at X Y (relative to the window), move by DX DY
 # The read-out's pixels in screenshot FILE, as a signature: equal when it shows the same text.
 readout() { convert "$1" -crop "74x15+$((X + 72))+$((Y + 306))" +repage -format %# info:; }
 
+# How many pixels high the dark text in the list's body is (0 when there is none).
+rows_height() {
+  convert "$1" -crop "200x120+$((X + 232))+$((Y + 222))" +repage -colorspace gray \
+    -threshold 50% -negate -trim -format "%h" info: 2>/dev/null | sed 's/^1$/0/'
+}
+
 # Windows come and go while these run (the menu, the dialog), and xdotool's search can fail on
 # one that vanished under it: poll, and count a failed search as "not yet".
 wait_for_window() {  # wait_for_window NAME-PATTERN: the id of a visible window whose name matches
@@ -74,4 +80,31 @@ save_as() {  # save_as KEY NAME
   sleep 0.3
   xdotool key Return
   sleep 1
+}
+# Minimise with the window's own button, restore, and check that the read-out still runs.
+minimise_and_restore() {
+  click 383 172
+  sleep 1
+  local state a b
+  state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
+  shot minimised >/dev/null
+  [ "$state" != IsViewable ] || fail "the window was not minimised"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+  sleep 1
+  geometry
+  a=$(readout "$(shot restored)")
+  sleep 0.5
+  b=$(readout "$(shot running)")
+  [ "$a" != "$b" ] || fail "the read-out stopped after restoring"
+}
+# The close button must end the process, with status 0.
+close_by_button() {
+  click 417 172
+  for _ in $(seq 1 30); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the process"; fi
+  wait "$app" || fail "the process ended with an error"
+  echo "ok: the close button ends the process"
 }

@@ -54,8 +54,7 @@ click 109 147
 file=$(shot two-rows)
 [ "$(readout "$file")" != "$before" ] || fail "the read-out did not run"
 # The rows' text: dark pixels in the list's body, two rows high.
-rows=$(convert "$file" -crop "200x120+$((X + 232))+$((Y + 222))" +repage -colorspace gray \
-  -threshold 50% -negate -trim -format "%h" info: 2>/dev/null || echo 0)
+rows=$(rows_height "$file")
 echo "the rows' text is $rows pixels high"
 [ "$rows" -ge 20 ] && [ "$rows" -le 40 ] || fail "expected two rows in the log"
 echo "ok: Start, Next, Stop give two rows"
@@ -63,26 +62,7 @@ echo "ok: Start, Next, Stop give two rows"
 # Minimise while timing runs, restore, and the read-out goes on.
 click 109 147
 sleep 0.5
-click 383 172
-sleep 1
-state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
-shot minimised >/dev/null
-[ "$state" != IsViewable ] || fail "the window was not minimised"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
-sleep 1
-geometry
-a=$(readout "$(shot restored)")
-sleep 0.5
-b=$(readout "$(shot running)")
-[ "$a" != "$b" ] || fail "the read-out stopped after restoring"
+minimise_and_restore
 echo "ok: minimise and restore keep the stopwatch running"
 
-# The close button ends the process.
-click 417 172
-for _ in $(seq 1 30); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the process"; fi
-wait "$app" || fail "the process ended with an error"
-echo "ok: the close button ends the process"
+close_by_button
