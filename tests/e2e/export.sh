@@ -12,11 +12,7 @@ mkdir -p "$out/files"
 
 # The save dialogs start in the working folder, where a user's typed name lands.
 cd "$out/files"
-"$exe" &
-app=$!
-window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
-sleep 1.5
-geometry
+start_program
 
 # Start, Next, Stop: two rows.
 click 109 147

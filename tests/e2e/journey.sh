@@ -38,14 +38,7 @@ near() {  # near A B TOLERANCE: |A - B| <= TOLERANCE
 rows_of() { tail -n +2 "$1" | tr -d '\r' | tr '\t' ' '; }
 
 cd "$out/files"
-"$exe" &
-app=$!
-window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
-for _ in $(seq 1 50); do
-  geometry
-  [ "$(pixel "$(shot start)" $((X + 108)) $((Y + 240)))" != "srgb(0,0,0)" ] && break
-  sleep 0.2
-done
+start_program
 [ "$(readlink "/proc/$app/exe")" = "$(readlink -f "$exe")" ] || fail "not the installed program"
 [ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || fail "size $WIDTH x $HEIGHT"
 echo "ok: the installed program opens its 444 x 383 window"

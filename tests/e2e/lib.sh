@@ -18,6 +18,17 @@ pixel() {  # pixel FILE X Y
   convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+start_program() {  # starts $exe, sets app and window, and waits until the dial is painted
+  "$exe" &
+  app=$!
+  window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
+  for _ in $(seq 1 50); do
+    geometry
+    [ "$(pixel "$(shot start)" $((X + 108)) $((Y + 275)))" != "srgb(0,0,0)" ] && return 0
+    sleep 0.2
+  done
+  fail "the window was never painted"
+}
 click() {  # click X Y, relative to the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.3
@@ -84,11 +95,15 @@ save_as() {  # save_as KEY NAME
 # Minimise with the window's own button, restore, and check that the read-out still runs.
 minimise_and_restore() {
   click 383 172
-  sleep 1
   local state a b
-  state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
+  for _ in $(seq 1 50); do  # a loaded machine may take a while
+    state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
+    [ "$state" != IsViewable ] && break
+    sleep 0.1
+  done
   shot minimised >/dev/null
   [ "$state" != IsViewable ] || fail "the window was not minimised"
+  sleep 0.5
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
   sleep 1
   geometry

@@ -8,14 +8,7 @@ exe=$1
 out=$2
 . "$(dirname "$0")/lib.sh"
 
-"$exe" &
-app=$!
-window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
-for _ in $(seq 1 50); do
-  geometry
-  [ "$(pixel "$(shot start)" $((X + 108)) $((Y + 275)))" != "srgb(0,0,0)" ] && break
-  sleep 0.2
-done
+start_program
 [ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || fail "size $WIDTH x $HEIGHT"
 # Centred on the 1280 x 800 screen (the window manager may shift it by a pixel or two).
 dx=$((X - (1280 - 444) / 2))
