@@ -113,14 +113,16 @@ QImage HandImage() {
   return ArgbImage(Hand()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void BM_RotatePngImage(benchmark::State& State) {
+void Rotate(benchmark::State& State, const TPNGObject& Picture) {
   const double angle = static_cast<double>(State.range(0));
   TPNGObject dest;
   for (auto _ : State) {
-    RotatePngImage(Hand(), dest, angle);
+    RotatePngImage(Picture, dest, angle);
     benchmark::DoNotOptimize(dest.Scanline(0));
   }
 }
+
+void BM_RotatePngImage(benchmark::State& State) { Rotate(State, Hand()); }
 BENCHMARK(BM_RotatePngImage)->Arg(15)->Arg(45)->Arg(90);
 
 // The same without the eight-pixel AVX2 loops, as on a CPU without AVX2.
@@ -142,14 +144,7 @@ void QtTransformed(benchmark::State& State, const QImage& Image) {
 void BM_QtTransformedPeer(benchmark::State& State) { QtTransformed(State, HandImage()); }
 BENCHMARK(BM_QtTransformedPeer)->Arg(15)->Arg(45)->Arg(90);
 
-void BM_RotateDensePicture(benchmark::State& State) {
-  const double angle = static_cast<double>(State.range(0));
-  TPNGObject dest;
-  for (auto _ : State) {
-    RotatePngImage(Dense(), dest, angle);
-    benchmark::DoNotOptimize(dest.Scanline(0));
-  }
-}
+void BM_RotateDensePicture(benchmark::State& State) { Rotate(State, Dense()); }
 BENCHMARK(BM_RotateDensePicture)->Arg(15)->Arg(45)->Arg(90);
 
 void BM_QtTransformedDensePeer(benchmark::State& State) {

@@ -8,14 +8,7 @@ set -uo pipefail
 build=$1
 work=$2
 prefix="$work/prefix"
-rm -rf "$work"
-mkdir -p "$work"
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+. "$(dirname "$0")/lib.sh"
 # shellcheck disable=SC2317  # run through check, which shellcheck does not follow
 lacks() {  # lacks EXTENDED_REGEX FILE: no line of FILE matches
   ! grep -Eq "$1" "$2"

@@ -7,14 +7,7 @@ set -uo pipefail
 formc=$1
 data=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
-}
+. "$(dirname "$0")/lib.sh"
 
 "$formc" "$data/forms/values.txt" "$work/values.bin"
 check "text form compiles to the fixture's bytes" cmp "$work/values.bin" "$data/forms/values.bin"
