@@ -12,7 +12,6 @@
 
 #include "bench/OffscreenApplication.h"
 #include "log/Export.h"
-#include "log/TextExport.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "app/ZelmorKod.h"
 #include "log/ImageExport.h"
-#include "log/TextExport.h"
 #include "platform/Streams.h"
 
 namespace {
@@ -41,9 +40,13 @@ std::string TextExportBytes(TListView& List) {
   // rows a second time costs a good part of the write itself. The block is sized for typical
   // rows up front and grows by half when longer ones fill it; the lines are copied in through a
   // pointer. A row lacking sub-items (the stopwatch always gives two) reads as empty texts.
+  // The header has two TABs before its last caption, each row one TAB between its texts; every
+  // line ends with CR LF, and the texts are copied byte for byte.
   const TListItems& items = List.Items();
+  const std::array<std::string_view, 3> captions = ColumnCaptions(List);
   std::string bytes;
-  AppendTextHeader(bytes, ColumnCaptions(List));
+  bytes.append(captions[0]).append("\t").append(captions[1]).append("\t\t");
+  bytes.append(captions[2]).append("\r\n");
   size_t used = bytes.size();
   bytes.resize(used + size_t{32} * static_cast<size_t>(items.Count()));
   for (int i = 0; i < items.Count(); ++i) {

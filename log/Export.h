@@ -10,7 +10,10 @@
 // The texts of List as they stand now, as views into its rows (valid while List is unchanged).
 TLogTexts ReadLogTexts(TListView& List);
 
-// The text export's file for the rows of List as they stand now.
+// The text export's file for the rows of List as they stand now: a header line of the three
+// column captions, with two TABs before the last, then one line per row of its caption, time
+// text and action word separated by single TABs. Every line, the last one included, ends with
+// CR LF; there is nothing before the header and nothing after the last line.
 std::string TextExportBytes(TListView& List);
 
 // Creates the file Path, or empties an existing one, and writes the log of List as tab-separated

@@ -3,7 +3,7 @@
 # command to run and stops.
 
 VINTARO_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
-zlib1g-dev libpng-dev libjpeg-dev fonts-wine fonts-liberation"
+libxcb1-dev zlib1g-dev libpng-dev libjpeg-dev fonts-wine fonts-liberation"
 VINTARO_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox"
 VINTARO_TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libjpeg-turbo-progs desktop-file-utils appstream"
 

@@ -41,8 +41,12 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Keys, Qt::MouseButtons Buttons) {
 }  // namespace
 
 // Turns a widget's mouse events into the control's events: a press fires OnMouseDown, a release
-// over the control after a press on it fires OnClick, and the pointer crossing its edge fires
-// OnMouseEnter and OnMouseLeave.
+// of the left button over the control after a left press on it fires OnClick, and the pointer
+// crossing its edge fires OnMouseEnter and OnMouseLeave.
+//
+// The second press of a quick double-click comes from Qt as a double-click event. It is a press
+// like any other (marked ssDouble), and its release a click: two quick clicks on a button are
+// two clicks, as on Qt's and GTK's own buttons.
 class TControl::MouseWatcher final : public QObject {
  public:
   explicit MouseWatcher(TControl& Control) : FControl(Control) {}
@@ -50,18 +54,23 @@ class TControl::MouseWatcher final : public QObject {
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     switch (Event->type()) {
-      case QEvent::MouseButtonPress: {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(Event);
         const TMouseButton button = e->button() == Qt::RightButton    ? mbRight
                                     : e->button() == Qt::MiddleButton ? mbMiddle
                                                                       : mbLeft;
+        TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
+        if (Event->type() == QEvent::MouseButtonDblClick) shift |= ssDouble;
         const QPoint at = e->position().toPoint();
         FControl.FPressed = e->button() == Qt::LeftButton;
-        FControl.MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+        // The form knows which press its handlers answer, for a move they may start.
+        TForm* form = FControl.ParentForm();
+        if (form) form->PressBegins(e->button(), e->globalPosition().toPoint());
+        FControl.MouseDown(button, shift, at.x(), at.y());
+        if (form) form->PressHandled();
         return true;
       }
-      case QEvent::MouseButtonDblClick:
-        return true;
       case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(Event);
         const bool inside = static_cast<QWidget*>(Watched)->rect().contains(e->position().toPoint());

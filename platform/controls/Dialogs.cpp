@@ -74,9 +74,9 @@ std::string WithDefaultExt(const std::string& Path, const std::string& DefaultEx
   const std::string_view name =
       std::string_view(Path).substr(slash == std::string::npos ? 0 : slash + 1);
   if (name.empty() || name.find('.') != std::string_view::npos) return Path;
-  // A name that already exists as typed is the user's choice of that file (a device, a file
-  // without an extension): take it as it is.
+  // An existing path that is not a regular file (a device, a FIFO) is taken as typed: a file
+  // of the typed name is not, so "notes" never replaces an existing "notes".
   struct stat st;
-  if (::stat(Path.c_str(), &st) == 0) return Path;
+  if (::stat(Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Path;
   return Path + "." + ext;
 }

@@ -42,8 +42,8 @@ class TSaveDialog : public TComponent {
   std::string FTitle;
 };
 
-// Path with DefaultExt (".txt" or "txt") added when its file name has no extension and no file of
-// that name exists.
+// Path with DefaultExt (".txt" or "txt") added when its file name has no extension, unless it
+// names an existing path that is not a regular file (such as a device or a FIFO).
 std::string WithDefaultExt(const std::string& Path, const std::string& DefaultExt);
 
 // Filter in Qt's form: one "description (patterns)" entry per pair, patterns separated by spaces.

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +18,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/PointerState.h"
 
 namespace {
 
@@ -44,16 +46,26 @@ void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, siz
   FormResources()[ClassName] = {Data, Size};
 }
 
-// The form's top-level window: fills itself with the form's colour, and moves itself with the
-// pointer while a move that the window manager did not take runs.
+// The form's top-level window: fills itself with the form's colour, and carries out the moves
+// that StartSystemMove asks for.
+//
+// A move is armed by a press and holds the mouse until the pressed button is released. Once
+// the pointer has gone the drag distance from the press, a left-button move is handed to the
+// window manager; otherwise, and where the window manager takes none, the window follows the
+// pointer, keeping the point that was pressed under it. A release of the button, or a pointer
+// event that shows the button no longer held, ends the move: the window never stays stuck to
+// the pointer. (On X11 a window manager's move started for another button, or after the button
+// went up, lasts until the next left click.)
 class TForm::Window final : public QWidget {
  public:
   explicit Window(TForm& Form) : FForm(Form) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-  void FollowPointer() {
-    FFollowing = true;
-    FGrabOffset = QCursor::pos() - pos();
-    grabMouse();
+  void ArmMove(Qt::MouseButton Button, QPoint PressedAt) {
+    FMove = Move::Armed;
+    FButton = Button;
+    FPressedAt = PressedAt;
+    FGrabOffset = PressedAt - pos();
+    HoldPointer();
   }
 
  protected:
@@ -62,12 +74,27 @@ class TForm::Window final : public QWidget {
     painter.fillRect(Event->rect(), ColorToQColor(FForm.Color()));
   }
   void mouseMoveEvent(QMouseEvent* Event) override {
-    if (FFollowing) move(Event->globalPosition().toPoint() - FGrabOffset);
+    if (FMove == Move::None) return QWidget::mouseMoveEvent(Event);
+    if (!(Event->buttons() & FButton)) return EndMove();
+    const QPoint at = Event->globalPosition().toPoint();
+    if (FMove == Move::Armed) {
+      if ((at - FPressedAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return;
+      if (FButton == Qt::LeftButton) {
+        // The window manager's move takes the pointer from where it is now, until the button
+        // goes up: one started after that would hold the pointer until the next click.
+        EndMove();
+        if (!windowHandle() || !PointerButtonHeld(*windowHandle(), FButton)) return;
+        if (windowHandle()->startSystemMove()) return;
+        HoldPointer();
+      }
+      FMove = Move::Following;
+    }
+    move(at - FGrabOffset);
   }
   void mouseReleaseEvent(QMouseEvent* Event) override {
-    if (!FFollowing) return QWidget::mouseReleaseEvent(Event);
-    FFollowing = false;
-    releaseMouse();
+    if (FMove == Move::None) return QWidget::mouseReleaseEvent(Event);
+    if (!(Event->buttons() & FButton)) EndMove();
   }
   void changeEvent(QEvent* Event) override {
     QWidget::changeEvent(Event);
@@ -75,8 +102,23 @@ class TForm::Window final : public QWidget {
   }
 
  private:
+  enum class Move { None, Armed, Following };
+
+  void HoldPointer() {
+    // Pointer events without a button held come too, so a release that went elsewhere is seen.
+    setMouseTracking(true);
+    grabMouse();
+  }
+  void EndMove() {
+    FMove = Move::None;
+    setMouseTracking(false);
+    releaseMouse();
+  }
+
   TForm& FForm;
-  bool FFollowing = false;
+  Move FMove = Move::None;
+  Qt::MouseButton FButton = Qt::NoButton;
+  QPoint FPressedAt;
   QPoint FGrabOffset;
 };
 
@@ -159,9 +201,11 @@ void TForm::Loaded() {
 
 void TForm::Show() {
   if (!FShown && (Position == poScreenCenter || Position == poDesktopCenter)) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QScreen* screen = FWindow->screen() ? FWindow->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
       const QRect area = screen->geometry();
-      FWindow->move(area.center() - QPoint(FWindow->width() / 2, FWindow->height() / 2));
+      FWindow->move(area.x() + (area.width() - FWindow->width()) / 2,
+                    area.y() + (area.height() - FWindow->height()) / 2);
     }
   }
   FShown = true;
@@ -175,12 +219,15 @@ void TForm::Show() {
 void TForm::Close() { FWindow->close(); }
 
 void TForm::StartSystemMove() {
-  // The press that started the move belongs to a control: give the mouse back first.
+  if (!FPress) return;
+  // The press belongs to a control, which holds the mouse: the window takes it over.
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  QWindow* window = FWindow->windowHandle();
-  if (window && window->startSystemMove()) return;
-  FWindow->FollowPointer();
+  FWindow->ArmMove(FPress->first, FPress->second);
 }
+
+void TForm::PressBegins(Qt::MouseButton Button, QPoint Global) { FPress.emplace(Button, Global); }
+
+void TForm::PressHandled() { FPress.reset(); }
 
 void TForm::PictureChanged(const QRect& Area) {
   if (!TransparentColor || FShapePending || Area.isEmpty()) return;

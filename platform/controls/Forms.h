@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 
@@ -75,10 +78,17 @@ class TForm : public TComponent {
   void Minimize();
   void Loaded() override;
 
-  // Moves the window with the mouse until the button is released, as a drag of a caption bar
-  // would: through the window manager's own move where it offers one, else by following the
-  // pointer.
+  // Called from a press handler: moves the window with the mouse while the pressed button is
+  // held, as a drag of a caption bar would. The move begins once the pointer has gone the
+  // platform's drag distance with the button still held, so a click or a tap moves nothing.
+  // A left-button move is the window manager's own where it offers one; for the other buttons,
+  // and where it offers none, the window follows the pointer itself. Outside a press it does
+  // nothing.
   void StartSystemMove();
+  // The controls tell the form about the press whose handlers run between these two calls:
+  // its button and where it happened on the screen.
+  void PressBegins(Qt::MouseButton Button, QPoint Global);
+  void PressHandled();
 
   // With TransparentColor, the window shows only its pixels that are not TransparentColorValue:
   // its shape is recomputed from the composed picture when a picture changes outside the
@@ -101,6 +111,8 @@ class TForm : public TComponent {
   TFont FFont;
   bool FDoubleBuffered = false;
   bool FShown = false;
+  // The press being handled, while its handlers run.
+  std::optional<std::pair<Qt::MouseButton, QPoint>> FPress;
   QRegion FShape;
   bool FShapePending = false;
 };

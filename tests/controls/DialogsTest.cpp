@@ -1,6 +1,7 @@
 #include "platform/controls/Dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -42,13 +43,18 @@ class SaveDialogTest : public ::testing::Test {
 
 TEST_F(SaveDialogTest, DefaultExtensionGoesOnlyOnANameWithoutOne) {
   std::ofstream(In("existing")) << "x";
+  ASSERT_EQ(::mkfifo(In("fifo").c_str(), 0600), 0);
   struct Case {
     std::string typed, chosen;
   } cases[] = {
       {In("times"), In("times.txt")},
       {In("times.log"), In("times.log")},
       {In("with.dot/times"), In("with.dot/times.txt")},
-      {In("existing"), In("existing")},
+      // A file of the typed name is another file, never the one to replace.
+      {In("existing"), In("existing.txt")},
+      // What is not a regular file is taken as typed.
+      {In("fifo"), In("fifo")},
+      {"/dev/full", "/dev/full"},
   };
   for (const Case& c : cases) {
     AnswerFileDialog(c.typed);

@@ -138,7 +138,9 @@ TEST_F(ExportTest, FailuresShowTheirMessageAndKeepTheLog) {
   AddRows();
   const std::vector<std::string> before = Rows();
   for (const Case& c : cases) {
-    if (c.needsNonRoot && ::geteuid() == 0) continue;  // root may write anywhere
+    // Root may write anywhere: the test command runs this test once more as a user without
+    // privileges (log.export-unprivileged), where the case is checked.
+    if (c.needsNonRoot && ::geteuid() == 0) continue;
     Shown.clear();
     AnswerFileDialog(c.typed);
     ChooseFromSaveMenu(Qt::Key_S);
