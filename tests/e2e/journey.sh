@@ -4,7 +4,7 @@
 # as text and as a picture with names typed without extension; a save into a folder that does not
 # exist; clearing the log; dragging the window; minimising and restoring while timing runs; and
 # the close button. Each step's screenshot goes to OUTPUT_FOLDER, and the checks look at the
-# screen's pixels and the files written.
+# screen's pixels and the files written, and compare the times in the log with the wall clock.
 # Usage: journey.sh BUILD_FOLDER OUTPUT_FOLDER
 set -euo pipefail
 build=$(realpath "$1")
@@ -21,8 +21,6 @@ exe="$out/prefix/bin/vintaro"
 . "$(dirname "$0")/lib.sh"
 
 now() { date +%s.%N; }
-# The part of screenshot FILE at X Y W H (window coordinates) as a signature.
-region() { convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -format %# info:; }
 # The brightest pixel of the "Delete" caption's area, 0 to 255 (grey 192 or white 255).
 delete_caption() {
   convert "$1" -crop "54x10+$((X + 236))+$((Y + 356))" +repage -colorspace gray \
@@ -44,69 +42,80 @@ start_program
 echo "ok: the installed program opens its 444 x 383 window"
 
 # Hovering each button shows its lit picture, and leaving it the plain one again.
-xdotool mousemove --window "$window" 330 80
-sleep 0.3
 idle=$(shot idle)
+button_is() { [ "$(region "$(look)" "$bx" "$by" "$bw" "$bh")" = "$1" ]; }
+button_is_not() { ! button_is "$1"; }
 for button in "StartStop 95 125 29 44" "Reset 12 162 32 35" "Next 173 165 32 36" \
   "Delete 229 349 66 24" "Clear 300 349 66 24" "Save 370 349 66 24" \
   "Minimise 367 160 33 25" "Close 400 160 34 25"; do
   read -r name bx by bw bh <<<"$button"
   plain=$(region "$idle" "$bx" "$by" "$bw" "$bh")
   xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2))
-  sleep 0.4
-  lit=$(region "$(shot "hover-$name")" "$bx" "$by" "$bw" "$bh")
+  wait_until button_is_not "$plain" || fail "hovering $name does not change its picture"
+  shot "hover-$name" >/dev/null
   xdotool mousemove --window "$window" 330 80
-  sleep 0.4
-  again=$(region "$(shot "left-$name")" "$bx" "$by" "$bw" "$bh")
-  [ "$lit" != "$plain" ] || fail "hovering $name does not change its picture"
-  [ "$again" = "$plain" ] || fail "leaving $name does not bring its plain picture back"
+  wait_until button_is "$plain" || fail "leaving $name does not bring its plain picture back"
+  shot "left-$name" >/dev/null
 done
 echo "ok: each of the eight buttons lights up under the pointer and goes back when it leaves"
 
-# Start, wait, Next, Reset, Stop: three rows, the time restarting at Reset.
+# Start, wait, Next, Reset, Stop: three rows, the time restarting at Reset. The wall clock
+# notes when each click was sent.
+delete_is_lit() { [ "$(delete_caption "$(look)")" -ge 230 ]; }
+delete_is_silver() { [ "$(delete_caption "$(look)")" -lt 230 ]; }
+t_start=$(now)
 click 109 147
+wait_until readout_runs || fail "the read-out does not run after Start"
 sleep 1.5
+t_next=$(now)
 click 189 183
+wait_until shows_rows 1 || fail "no row after Next"
 sleep 0.5
+t_reset=$(now)
 click 28 179
+wait_until shows_rows 2 || fail "no row after Reset"
 sleep 0.7
+t_stop=$(now)
 click 109 147
-sleep 0.3
+wait_until shows_rows 3 || fail "no row after Stop"
+wait_until readout_stands || fail "the read-out runs on after Stop"
+xdotool mousemove --window "$window" 330 80
 file=$(shot three-rows)
-height=$(rows_height "$file")
-[ "$height" -ge 32 ] && [ "$height" -le 55 ] || fail "expected three rows, text $height pixels high"
 [ "$(delete_caption "$file")" -lt 230 ] || fail "\"Delete\" is lit with no row selected"
 echo "ok: Start, Next, Reset, Stop give three rows"
 
 # Select the second row (the one of Reset) and delete it: "Delete" lights while it is selected.
-row_pitch=$(( (height + 4) / 3 ))
+height=$(rows_height "$file")
+row_pitch=$(((height + 4) / 3))
 click 300 $((222 + row_pitch + row_pitch / 2))
-file=$(shot selected)
-[ "$(delete_caption "$file")" -ge 230 ] || fail "\"Delete\" is not lit with a row selected"
+xdotool mousemove --window "$window" 330 80
+wait_until delete_is_lit || fail "\"Delete\" is not lit with a row selected"
+shot selected >/dev/null
 click 262 361
 xdotool mousemove --window "$window" 330 80
-sleep 0.4
-file=$(shot deleted)
-height=$(rows_height "$file")
-[ "$height" -ge 20 ] && [ "$height" -le 40 ] || fail "expected two rows after Delete ($height px)"
-[ "$(delete_caption "$file")" -lt 230 ] || fail "\"Delete\" stays lit after deleting"
+wait_until shows_rows 2 || fail "expected two rows after Delete"
+wait_until delete_is_silver || fail "\"Delete\" stays lit after deleting"
+shot deleted >/dev/null
 echo "ok: a selected row is deleted, and \"Delete\" lights only while a row is selected"
 
 # Save both ways with names typed without extension.
 save_as s times
-[ -f times.txt ] || fail "no times.txt (files: $(ls))"
+wait_until written times.txt || fail "no times.txt (files: $(ls))"
 head -n 1 times.txt | cmp -s - <(printf '#\tTime\t\tAction\r\n') || fail "the text file's header"
 mapfile -t rows < <(rows_of times.txt)
 [ "${#rows[@]}" = 2 ] || fail "expected two rows in times.txt: ${rows[*]}"
 read -r n1 t1 a1 <<<"${rows[0]}"
 read -r n2 t2 a2 <<<"${rows[1]}"
 [ "$n1 $a1 $n2 $a2" = "1 Next 3 Stop" ] || fail "rows kept: ${rows[*]}"
-near "$(seconds "$t1")" 1.8 0.5 || fail "Next at $t1, expected about 1.8 s"
-near "$(seconds "$t2")" 1.0 0.5 || fail "Stop at $t2, expected about 1.0 s after Reset"
+next_wall=$(awk "BEGIN { printf \"%.3f\", $t_next - $t_start }")
+stop_wall=$(awk "BEGIN { printf \"%.3f\", $t_stop - $t_reset }")
+near "$(seconds "$t1")" "$next_wall" 0.5 || fail "Next at $t1, the wall clock says $next_wall s"
+near "$(seconds "$t2")" "$stop_wall" 0.5 || fail "Stop at $t2, the wall clock says $stop_wall s after Reset"
 echo "ok: Save as Text writes times.txt with the rows kept ($t1 Next, $t2 Stop)"
 
 save_as a picture
-[ -f picture.jpg ] || fail "no picture.jpg (files: $(ls))"
+wait_until written picture.jpg || fail "no picture.jpg (files: $(ls))"
+wait_until identify picture.jpg >/dev/null 2>&1 || fail "picture.jpg is not a picture"
 read -r w h <<<"$(identify -format '%w %h' picture.jpg)"
 [ "$w" = 560 ] && [ "$h" -gt 60 ] || fail "picture.jpg is $w x $h"
 dark=$(convert picture.jpg -crop "200x$((h - 32))+0+0" +repage -colorspace gray -format '%[fx:minima]' info:)
@@ -116,28 +125,29 @@ echo "ok: Save as Image writes picture.jpg, $w x $h"
 
 # A save into a folder that does not exist: the message shows, and the log is kept.
 save_as s "$out/files/missing/times"
-wait_for_second_window || fail "no message after saving into a missing folder"
-sleep 0.5
-file=$(shot missing-folder)
-message=$(xdotool search --onlyvisible --classname vintaro 2>/dev/null | grep -v "^$window$" | head -n 1)
-[ -n "$message" ] || fail "no message window"
-xdotool key --window "$message" Return 2>/dev/null || xdotool key Return
-sleep 0.5
+wait_until has_second_window || fail "no message after saving into a missing folder"
+message=$(second_window)
+wait_until active_is "$message" || xdotool windowactivate --sync "$message" ||
+  fail "the message never became active"
+shot missing-folder >/dev/null
+xdotool key Return
+wait_until gone "$message" || fail "the message stays open"
 [ ! -e "$out/files/missing" ] || fail "the missing folder was created"
-height=$(rows_height "$(shot after-message)")
-[ "$height" -ge 20 ] && [ "$height" -le 40 ] || fail "the log changed after the failed save"
+wait_until shows_rows 2 || fail "the log changed after the failed save"
+shot after-message >/dev/null
 save_as s kept
+wait_until written kept.txt || fail "no kept.txt (files: $(ls))"
 cmp -s kept.txt times.txt || fail "the log saved after the failure differs from before"
 echo "ok: saving into a missing folder shows a message and keeps the log"
 
 # Clear empties the log.
 click 333 361
-sleep 0.3
-[ "$(rows_height "$(shot cleared)")" = 0 ] || fail "rows left after Clear"
+wait_until shows_rows 0 || fail "rows left after Clear"
+shot cleared >/dev/null
 echo "ok: Clear empties the log"
 
 # Drag the window by its dial.
-drag 108 313 60 40
+drag 108 313 72 48
 shot dragged >/dev/null
 [ $((X - x0)) -ge 50 ] && [ $((Y - y0)) -ge 30 ] || fail "the window moved by $((X - x0)),$((Y - y0))"
 echo "ok: dragging the dial moves the window"
@@ -145,12 +155,15 @@ echo "ok: dragging the dial moves the window"
 # Start, minimise, restore: the read-out runs on and keeps the true elapsed time.
 started=$(now)
 click 109 147
+wait_until readout_runs || fail "the read-out does not run after Start"
 sleep 1
 minimise_and_restore
 stopped=$(now)
 click 109 147
+wait_until shows_rows 1 || fail "no row after Stop"
 shot stopped >/dev/null
 save_as s final
+wait_until written final.txt || fail "no final.txt (files: $(ls))"
 mapfile -t rows < <(rows_of final.txt)
 [ "${#rows[@]}" = 1 ] || fail "expected one row in final.txt: ${rows[*]}"
 read -r n t a <<<"${rows[0]}"

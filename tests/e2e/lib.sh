@@ -1,125 +1,217 @@
 # Sourced by the end-to-end scripts after they set exe (the executable) and out (the folder for
 # screenshots): starts a virtual display with a window manager (stopped again on exit, with the
 # program when app holds its pid), and gives the steps a user's hands and eyes.
+#
+# Every step waits for the state it needs (a window mapped, pixels changed, a file written),
+# polling for up to E2E_WAIT seconds (30 by default): a loaded machine only makes the waits
+# longer. A pause (sleep) is only ever the user taking their time, never a check.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh"
 mkdir -p "$out"
 rm -f "$out"/*.png
 trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
 vintaro_start_virtual_display
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
-shot() {  # shot NAME: a screenshot of the whole screen, numbered in the order taken; prints its path
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+# wait_until COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails after
+# E2E_WAIT seconds.
+wait_until() {
+  local deadline=$((SECONDS + ${E2E_WAIT:-30}))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+shot() { # shot NAME: a screenshot of the whole screen, numbered in the order taken; prints its path
   local n
-  n=$(($({ ls "$out"/*.png 2>/dev/null || true; } | wc -l) + 1))
+  n=$(($({ ls "$out"/[0-9]*.png 2>/dev/null || true; } | wc -l) + 1))
   import -window root "$out/$(printf %02d "$n")-$1.png"
   echo "$out/$(printf %02d "$n")-$1.png"
 }
-pixel() {  # pixel FILE X Y
+look() { # a screenshot to look at while waiting, not kept; prints its path
+  import -window root "$out/.look.png" 2>/dev/null && echo "$out/.look.png"
+}
+pixel() { # pixel FILE X Y
   convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
-start_program() {  # starts $exe, sets app and window, and waits until the dial is painted
-  "$exe" &
-  app=$!
-  window=$(timeout 20 xdotool search --sync --classname vintaro | head -n 1) || fail "no window"
-  for _ in $(seq 1 50); do
-    geometry
-    [ "$(pixel "$(shot start)" $((X + 108)) $((Y + 275)))" != "srgb(0,0,0)" ] && return 0
-    sleep 0.2
-  done
-  fail "the window was never painted"
-}
-click() {  # click X Y, relative to the window
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.3
-}
-drag() {  # drag X Y DX DY: press at X Y (relative to the window), move by DX DY, release
-  geometry
-  x0=$X
-  y0=$Y
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-  sleep 0.3
-  xdotool mousemove_relative --sync "$3" "$4"
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-  geometry
-}
+# The part of screenshot FILE at X Y W H (window coordinates) as a signature.
+region() { convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -format %# info:; }
 # The read-out's pixels in screenshot FILE, as a signature: equal when it shows the same text.
-readout() { convert "$1" -crop "74x15+$((X + 72))+$((Y + 306))" +repage -format %# info:; }
+readout() { region "$1" 72 306 74 15; }
 
+# How many rows of text the list's body shows in screenshot FILE: the runs of pixel rows that
+# hold dark pixels (text; a selected row's background), between which the background and the
+# grid lines are light.
+rows_in() {
+  convert "$1" -crop "196x118+$((X + 234))+$((Y + 222))" +repage -colorspace gray \
+    -threshold 50% -negate -scale '1x118!' txt:- 2>/dev/null |
+    awk 'match($0, /gray\([0-9.]+/) {
+           dark = substr($0, RSTART + 5, RLENGTH - 5) + 0 > 0
+           if (dark && !was) runs++
+           was = dark
+         }
+         END { print runs + 0 }'
+}
 # How many pixels high the dark text in the list's body is (0 when there is none).
 rows_height() {
   convert "$1" -crop "200x120+$((X + 232))+$((Y + 222))" +repage -colorspace gray \
     -threshold 50% -negate -trim -format "%h" info: 2>/dev/null | sed 's/^1$/0/'
 }
 
-# Windows come and go while these run (the menu, the dialog), and xdotool's search can fail on
-# one that vanished under it: poll, and count a failed search as "not yet".
-wait_for_window() {  # wait_for_window NAME-PATTERN: the id of a visible window whose name matches
-  local id
-  for _ in $(seq 1 100); do
+# The state the steps wait for.
+shows_rows() { [ "$(rows_in "$(look)")" = "$1" ]; } # shows_rows N
+readout_runs() { # the read-out changes within a second
+  local first
+  first=$(readout "$(look)")
+  wait_until_brief 1 readout_differs "$first"
+}
+readout_differs() { [ "$(readout "$(look)")" != "$1" ]; }
+readout_stands() { # the read-out shows the same for half a second
+  local first
+  first=$(readout "$(look)")
+  sleep 0.5
+  [ "$(readout "$(look)")" = "$first" ]
+}
+wait_until_brief() { # wait_until_brief SECONDS COMMAND...: as wait_until, for a short while
+  local E2E_WAIT=$1
+  shift
+  wait_until "$@"
+}
+map_state() { xwininfo -id "$window" 2>/dev/null | sed -n 's/.*Map State: //p'; }
+is_viewable() { [ "$(map_state)" = IsViewable ]; }
+is_hidden() { [ "$(map_state)" != IsViewable ]; }
+moved_from() { # moved_from X Y: the window is no longer at X Y
+  geometry
+  [ "$X" != "$1" ] || [ "$Y" != "$2" ]
+}
+dial_painted() { # the dial's centre shows something other than the virtual screen's black
+  geometry
+  [ "$(pixel "$(look)" $((X + 108)) $((Y + 275)))" != "srgb(0,0,0)" ]
+}
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+start_program() { # starts $exe, sets app and window, and waits until the dial is painted
+  "$exe" &
+  app=$!
+  window=$(timeout "${E2E_WAIT:-30}" xdotool search --sync --classname vintaro | head -n 1) ||
+    fail "no window"
+  wait_until dial_painted || fail "the window was never painted"
+  wait_until active_is "$window" || fail "the window never became active"
+  geometry
+  # Where the pointer rests between steps: off the figure, over the desktop.
+  xdotool mousemove --window "$window" 330 80
+}
+
+# The window has handled every event sent to it so far once it lights the Close button under
+# the pointer and puts it out again after the pointer has left (events are handled in order).
+settle() {
+  local plain
+  geometry
+  xdotool mousemove --window "$window" 330 80
+  plain=$(region "$(look)" 400 160 34 25)
+  xdotool mousemove --window "$window" 417 172
+  wait_until close_button_is_not "$plain" || fail "the window does not answer the pointer"
+  xdotool mousemove --window "$window" 330 80
+  wait_until close_button_is "$plain" || fail "the Close button stays lit"
+}
+close_button_is() { [ "$(region "$(look)" 400 160 34 25)" = "$1" ]; }
+close_button_is_not() { ! close_button_is "$1"; }
+
+click() { # click X Y, relative to the window
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+# drag X Y DX DY [BUTTON]: presses BUTTON (1 by default) at X Y (relative to the window), moves
+# the pointer by DX DY in small steps as a hand does, waits for the window to follow while the
+# button is held, and releases. Sets x0 y0 to where the window was before; geometry to after.
+drag() {
+  local button=${5:-1} steps=6 i
+  geometry
+  x0=$X
+  y0=$Y
+  xdotool mousemove --window "$window" "$1" "$2" mousedown "$button"
+  for i in $(seq 1 $steps); do
+    xdotool mousemove_relative --sync -- $(($3 / steps)) $(($4 / steps))
+  done
+  wait_until moved_from "$x0" "$y0" || {
+    xdotool mouseup "$button"
+    fail "the window did not follow a drag from $1,$2"
+  }
+  xdotool mouseup "$button"
+  settle
+  geometry
+}
+# press_and_move X Y DX DY BUTTON: a press and a move with the button held, where the window is
+# to stay; releases, and returns once the window has handled it all.
+press_and_move() {
+  local i
+  xdotool mousemove --window "$window" "$1" "$2" mousedown "$5"
+  for i in 1 2 3 4; do xdotool mousemove_relative --sync -- $(($3 / 4)) $(($4 / 4)); done
+  xdotool mouseup "$5"
+  settle
+}
+
+wait_for_window() { # wait_for_window NAME-PATTERN: the id of a visible window whose name matches
+  local id deadline=$((SECONDS + ${E2E_WAIT:-30}))
+  # Windows come and go while these run, and a search can fail on one that vanished under it.
+  while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "$id" ] && {
+      echo "$id"
+      return 0
+    }
     sleep 0.1
   done
   return 1
 }
-wait_for_second_window() {  # a menu or a message: a second visible window of the program
-  local n
-  for _ in $(seq 1 100); do
-    n=$(xdotool search --onlyvisible --classname vintaro 2>/dev/null | wc -l || true)
-    [ "$n" -ge 2 ] && return 0
-    sleep 0.1
-  done
-  return 1
+second_window() { # the id of a visible window of the program other than the main one
+  xdotool search --onlyvisible --classname vintaro 2>/dev/null | grep -vx "$window" | head -n 1
 }
-# Save -> KEY in the menu, then the name typed into the save dialog (over the name it proposes)
-# and Enter.
-save_as() {  # save_as KEY NAME
+has_second_window() { [ -n "$(second_window)" ]; }
+
+# Save -> KEY in the menu, then NAME typed into the save dialog (over the name it proposes) and
+# Enter. Returns once the dialog has gone.
+save_as() { # save_as KEY NAME
   click 403 361
-  wait_for_second_window || fail "no menu under Save"
-  sleep 0.3
+  wait_until has_second_window || fail "no menu under Save"
   shot "menu-$1" >/dev/null
+  # The open menu takes the keys that reach the program's window, which has the focus.
   xdotool key "$1"
   local dialog
   dialog=$(wait_for_window 'Save') || fail "no save dialog"
-  sleep 0.8
+  wait_until active_is "$dialog" || fail "the save dialog never became active"
   shot "dialog-$1" >/dev/null
   xdotool key ctrl+a
   xdotool type --delay 40 "$2"
-  sleep 0.3
   xdotool key Return
-  sleep 1
+  wait_until gone "$dialog" || fail "the save dialog stays open"
 }
 # Minimise with the window's own button, restore, and check that the read-out still runs.
 minimise_and_restore() {
   click 383 172
-  local state a b
-  for _ in $(seq 1 50); do  # a loaded machine may take a while
-    state=$(xwininfo -id "$window" | sed -n 's/.*Map State: //p')
-    [ "$state" != IsViewable ] && break
-    sleep 0.1
-  done
+  wait_until is_hidden || {
+    shot not-minimised >/dev/null
+    fail "the window was not minimised"
+  }
   shot minimised >/dev/null
-  [ "$state" != IsViewable ] || fail "the window was not minimised"
-  sleep 0.5
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
-  sleep 1
+  wait_until is_viewable || fail "the window did not come back"
+  wait_until dial_painted || fail "the restored window was not painted"
   geometry
-  a=$(readout "$(shot restored)")
-  sleep 0.5
-  b=$(readout "$(shot running)")
-  [ "$a" != "$b" ] || fail "the read-out stopped after restoring"
+  shot restored >/dev/null
+  wait_until readout_runs || fail "the read-out stopped after restoring"
+  shot running >/dev/null
 }
 # The close button must end the process, with status 0.
 close_by_button() {
   click 417 172
-  for _ in $(seq 1 30); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the process"; fi
+  wait_until process_ended || fail "the close button did not end the process"
   wait "$app" || fail "the process ended with an error"
   echo "ok: the close button ends the process"
 }
+process_ended() { ! kill -0 "$app" 2>/dev/null; }
+# The file FILE has been written with at least one byte.
+written() { [ -s "$1" ]; }
