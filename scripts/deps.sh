@@ -34,24 +34,35 @@ vintaro_require_packages() {
 }
 
 # Starts a virtual X display with a small window manager when there is no display, and sets
-# DISPLAY. VINTARO_XVFB_PID and VINTARO_WM_PID name what to stop afterwards.
+# DISPLAY. VINTARO_XVFB_PID and VINTARO_WM_PID name what to stop afterwards; what the two print
+# goes to VINTARO_DISPLAY_LOG (nowhere by default). Waits until the window manager has taken the
+# screen (windows mapped before may never be exposed), up to VINTARO_DISPLAY_WAIT seconds (30),
+# and fails when it never does.
 vintaro_start_virtual_display() {
-  local n
+  local n log=${VINTARO_DISPLAY_LOG:-/dev/null} deadline
   for n in $(seq 90 130); do
     [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
   done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server would otherwise reset, refusing connections for a moment, each time
+  # its last client (xdpyinfo, say) leaves.
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >>"$log" 2>&1 &
   VINTARO_XVFB_PID=$!
   export DISPLAY=":$n"
-  for _ in $(seq 1 50); do
-    xdpyinfo >/dev/null 2>&1 && break
+  deadline=$((SECONDS + ${VINTARO_DISPLAY_WAIT:-30}))
+  until xdpyinfo >/dev/null 2>&1; do
+    if ! kill -0 "$VINTARO_XVFB_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "The virtual display :$n did not start" >&2
+      return 1
+    fi
     sleep 0.1
   done
-  openbox >/dev/null 2>&1 &
+  openbox >>"$log" 2>&1 &
   VINTARO_WM_PID=$!
-  # Windows mapped before the window manager has taken the screen may never be exposed.
-  for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if ! kill -0 "$VINTARO_WM_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "The window manager did not start on :$n" >&2
+      return 1
+    fi
     sleep 0.1
   done
 }

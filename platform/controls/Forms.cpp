@@ -81,11 +81,12 @@ class TForm::Window final : public QWidget {
       if ((at - FPressedAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
         return;
       if (FButton == Qt::LeftButton) {
-        // The window manager's move takes the pointer from where it is now, until the button
-        // goes up: one started after that would hold the pointer until the next click.
+        // The window manager's move takes the pointer from where it is now until the button
+        // goes up: one started after that would hold it until the next click.
         EndMove();
-        if (!windowHandle() || !PointerButtonHeld(*windowHandle(), FButton)) return;
-        if (windowHandle()->startSystemMove()) return;
+        QWindow* handle = windowHandle();
+        if (!handle || !PointerButtonHeld(*handle, FButton)) return;
+        if (handle->startSystemMove()) return;
         HoldPointer();
       }
       FMove = Move::Following;

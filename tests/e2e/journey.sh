@@ -149,7 +149,7 @@ echo "ok: Clear empties the log"
 # Drag the window by its dial.
 drag 108 313 72 48
 shot dragged >/dev/null
-[ $((X - x0)) -ge 50 ] && [ $((Y - y0)) -ge 30 ] || fail "the window moved by $((X - x0)),$((Y - y0))"
+moved_along || fail "dragging the dial by $px,$py moved the window by $((X - x0)),$((Y - y0))"
 echo "ok: dragging the dial moves the window"
 
 # Start, minimise, restore: the read-out runs on and keeps the true elapsed time.

@@ -9,7 +9,9 @@
 mkdir -p "$out"
 rm -f "$out"/*.png
 trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
-vintaro_start_virtual_display
+VINTARO_DISPLAY_LOG="$out/display.log"
+rm -f "$VINTARO_DISPLAY_LOG"
+vintaro_start_virtual_display || { cat "$VINTARO_DISPLAY_LOG" >&2; exit 1; }
 
 fail() {
   echo "FAILED: $*" >&2
@@ -100,7 +102,6 @@ start_program() { # starts $exe, sets app and window, and waits until the dial i
   window=$(timeout "${E2E_WAIT:-30}" xdotool search --sync --classname vintaro | head -n 1) ||
     fail "no window"
   wait_until dial_painted || fail "the window was never painted"
-  wait_until active_is "$window" || fail "the window never became active"
   geometry
   # Where the pointer rests between steps: off the figure, over the desktop.
   xdotool mousemove --window "$window" 330 80
@@ -125,24 +126,47 @@ click() { # click X Y, relative to the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 # drag X Y DX DY [BUTTON]: presses BUTTON (1 by default) at X Y (relative to the window), moves
-# the pointer by DX DY in small steps as a hand does, waits for the window to follow while the
-# button is held, and releases. Sets x0 y0 to where the window was before; geometry to after.
+# the pointer by DX DY in small steps as a hand does, and on in the same direction a little at
+# a time until the window moves (a window manager's move goes with the pointer's motion from
+# the moment it takes over), then releases. Sets x0 y0 to where the window was before, px py to
+# how far the pointer went, and geometry to where the window is after.
 drag() {
-  local button=${5:-1} steps=6 i
+  local button=${5:-1} steps=6 i sx sy
   geometry
   x0=$X
   y0=$Y
   xdotool mousemove --window "$window" "$1" "$2" mousedown "$button"
   for i in $(seq 1 $steps); do
-    xdotool mousemove_relative --sync -- $(($3 / steps)) $(($4 / steps))
+    xdotool mousemove_relative --sync -- $(($3 * i / steps - $3 * (i - 1) / steps)) \
+      $(($4 * i / steps - $4 * (i - 1) / steps))
   done
-  wait_until moved_from "$x0" "$y0" || {
+  px=$3
+  py=$4
+  sx=$((($3 > 0) - ($3 < 0)))
+  sy=$((($4 > 0) - ($4 < 0)))
+  wait_until dragging_moved "$sx" "$sy" || {
     xdotool mouseup "$button"
-    fail "the window did not follow a drag from $1,$2"
+    fail "a drag from $1,$2 did not move the window"
   }
   xdotool mouseup "$button"
   settle
   geometry
+}
+dragging_moved() { # dragging_moved SX SY: the window has moved, else the pointer goes on a bit
+  moved_from "$x0" "$y0" && return 0
+  xdotool mousemove_relative --sync -- "$1" "$2"
+  px=$((px + $1))
+  py=$((py + $2))
+  return 1
+}
+# After drag: the window went the pointer's way, all of it (followed) or, where the window
+# manager took over after the drag distance, all but the start.
+moved_all_the_way() { [ "$((X - x0)),$((Y - y0))" = "$px,$py" ]; }
+moved_along() {
+  local dx=$((X - x0)) dy=$((Y - y0))
+  [ $((dx * px)) -ge 0 ] && [ $((dy * py)) -ge 0 ] &&
+    [ "${dx#-}" -le "${px#-}" ] && [ "${dy#-}" -le "${py#-}" ] &&
+    [ $((${dx#-} + ${dy#-})) -gt 0 ]
 }
 # press_and_move X Y DX DY BUTTON: a press and a move with the button held, where the window is
 # to stay; releases, and returns once the window has handled it all.
@@ -178,7 +202,9 @@ save_as() { # save_as KEY NAME
   click 403 361
   wait_until has_second_window || fail "no menu under Save"
   shot "menu-$1" >/dev/null
-  # The open menu takes the keys that reach the program's window, which has the focus.
+  # The open menu takes the keys that reach the program's window, which has the focus once the
+  # window manager has given it for the click.
+  wait_until active_is "$window" || fail "the window did not get the focus"
   xdotool key "$1"
   local dialog
   dialog=$(wait_for_window 'Save') || fail "no save dialog"

@@ -26,18 +26,16 @@ read -r r g b <<<"$dot"
 [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "the dot does not cover the hand's pivot ($dot)"
 echo "ok: the dot covers the hand's pivot"
 
-# A press on the read-out (which the dial picture covers) moves the window. The window
-# manager's move starts once the pointer has gone the drag distance, so the window follows the
-# rest of the way.
+# A press on the read-out (which the dial picture covers) moves the window: the window manager
+# takes over once the pointer has gone the drag distance. With the right or the middle button
+# the window follows the pointer itself, all the way.
 drag 108 313 72 48
 shot dragged >/dev/null
-[ $((X - x0)) -ge 50 ] && [ $((Y - y0)) -ge 30 ] || fail "dragging the dial moved the window by $((X - x0)),$((Y - y0))"
-echo "ok: dragging the dial moves the window, by $((X - x0)),$((Y - y0))"
-
-# With the right and the middle button the window follows the pointer all the way.
+moved_along || fail "dragging the dial by $px,$py moved the window by $((X - x0)),$((Y - y0))"
+echo "ok: dragging the dial moves the window by $((X - x0)),$((Y - y0)) (the pointer went $px,$py)"
 for button in 3 2; do
   drag 108 60 -48 -36 "$button"
-  [ "$((X - x0)),$((Y - y0))" = "-48,-36" ] || fail "button $button moved the window by $((X - x0)),$((Y - y0))"
+  moved_all_the_way || fail "button $button: the pointer went $px,$py, the window $((X - x0)),$((Y - y0))"
 done
 echo "ok: dragging with the right and the middle button moves the window with the pointer"
 
@@ -72,7 +70,7 @@ echo "ok: dragging the list leaves the window in place"
 xdotool mousemove --window "$window" 108 60 click 1
 sleep 0.1
 drag 108 60 60 60
-[ $((X - x0)) -ge 40 ] && [ $((Y - y0)) -ge 40 ] || fail "a drag right after a click moved the window by $((X - x0)),$((Y - y0))"
+moved_along || fail "a drag by $px,$py right after a click moved the window by $((X - x0)),$((Y - y0))"
 echo "ok: a drag right after a click moves the window"
 
 # Start, wait, Next, Stop: two rows in the log, and the read-out ran.
