@@ -1,6 +1,7 @@
 // The main window as its form description builds it: places, sizes, stacking, fonts, settings.
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 #include <QWidget>
 
@@ -38,6 +39,15 @@ TEST_F(MainWindowTest, EveryControlSitsWhereTheLayoutPutsIt) {
   EXPECT_TRUE(Window->Widget()->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(Window->TransparentColor);
   EXPECT_EQ(Window->TransparentColorValue, 8794333);
+}
+
+TEST_F(MainWindowTest, TheWindowOpensCentredOnItsScreen) {
+  Window->Show();
+  const QRect screen = Window->Widget()->screen()->geometry();
+  // Integer halves of what is left around the window: not the centre pixel of the screen, which
+  // lies half a pixel left of and above the true centre.
+  EXPECT_EQ(Window->Widget()->pos(), screen.topLeft() + QPoint((screen.width() - 444) / 2,
+                                                               (screen.height() - 383) / 2));
 }
 
 TEST_F(MainWindowTest, LaterControlsLieAboveEarlierOnesAndTheListAboveAll) {
