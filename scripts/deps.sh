@@ -2,8 +2,9 @@
 # installed. As root it installs what is missing with apt-get; otherwise it prints the exact
 # command to run and stops.
 
-VINTARO_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
-libxcb1-dev zlib1g-dev libpng-dev libjpeg-dev fonts-wine fonts-liberation"
+VINTARO_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-wayland \
+qt6-translations-l10n libgl-dev libxcb1-dev zlib1g-dev libpng-dev libjpeg-dev fonts-wine \
+fonts-liberation"
 VINTARO_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox"
 VINTARO_TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libjpeg-turbo-progs desktop-file-utils appstream"
 

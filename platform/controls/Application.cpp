@@ -1,10 +1,17 @@
 #include "platform/controls/Application.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/Exceptions.h"
@@ -29,7 +36,110 @@ void ReadLocaleSettings() {
   FormatSettings().TimeSeparator = TimeSeparatorOf(locale.timeFormat(QLocale::LongFormat).toStdString());
 }
 
+// While Qt looks for its window system: its warnings about platforms it could not use are kept,
+// and its fatal error when none could be used becomes one line that says why, and the end of
+// the process.
+struct TPlatformSearch {
+  static inline QtMessageHandler Previous = nullptr;
+  static inline QStringList Warnings;
+
+  static void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    const bool aboutPlatform = Context.category && std::strncmp(Context.category, "qt.qpa", 6) == 0;
+    if (Type == QtFatalMsg && Message.contains(QLatin1String("no Qt platform plugin"))) Fail(Message);
+    if (aboutPlatform && Type != QtDebugMsg) {
+      Warnings << Message;
+      return;
+    }
+    if (Previous) Previous(Type, Context, Message);
+  }
+
+  [[noreturn]] static void Fail(const QString& Fatal) {
+    std::vector<std::string> warnings;
+    for (const QString& warning : Warnings) warnings.push_back(warning.toStdString());
+    const TPlatformFailure failure = DescribePlatformFailure(
+        Fatal.toStdString(), warnings, qEnvironmentVariable("DISPLAY").toStdString(),
+        qEnvironmentVariable("WAYLAND_DISPLAY").toStdString());
+    std::fprintf(stderr, "vintaro: %s\n", failure.Line.c_str());
+    std::fflush(stderr);
+    std::_Exit(failure.Status);
+  }
+};
+
+// The platform asked for on the command line (-platform NAME), or empty.
+std::string PlatformArgument(int Argc, char** Argv, int* Index) {
+  for (int i = 1; i + 1 < Argc; ++i)
+    if (std::strcmp(Argv[i], "-platform") == 0 || std::strcmp(Argv[i], "--platform") == 0) {
+      *Index = i + 1;
+      return Argv[i + 1];
+    }
+  return {};
+}
+
 }  // namespace
+
+TPlatformFailure DescribePlatformFailure(const std::string& Fatal,
+                                         const std::vector<std::string>& Warnings,
+                                         const std::string& Display,
+                                         const std::string& WaylandDisplay) {
+  // Qt ends its message with "Available platform plugins are: a, b, c."
+  QStringList available =
+      QString::fromStdString(Fatal)
+          .section(QLatin1String("Available platform plugins are: "), 1)
+          .trimmed()
+          .remove(QLatin1Char('.'))
+          .split(QLatin1String(", "), Qt::SkipEmptyParts);
+  available.sort();
+  // The first platform asked for that is not there at all.
+  std::string missing;
+  const std::string notFound = "Could not find the Qt platform plugin \"";
+  for (const std::string& warning : Warnings)
+    if (missing.empty() && warning.rfind(notFound, 0) == 0)
+      missing = warning.substr(notFound.size(), warning.find('"', notFound.size()) - notFound.size());
+  if (missing.rfind("wayland", 0) == 0)
+    return {"Qt's Wayland platform is not installed (Debian package qt6-wayland), and no X11 "
+            "display can be reached",
+            1};
+  if (!missing.empty())
+    return {"there is no window system \"" + missing + "\" for Qt here (there are: " +
+                available.join(QLatin1String(", ")).toStdString() + ")",
+            2};
+  if (Display.empty() && WaylandDisplay.empty())
+    return {"there is no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set",
+            1};
+  return {"no display can be reached (" +
+              (Display.empty() ? "WAYLAND_DISPLAY=" + WaylandDisplay : "DISPLAY=" + Display) + ")",
+          1};
+}
+
+TToolkitOption ToolkitOption(std::string_view Argument) {
+  // Qt's standard options (QGuiApplication's and QApplication's, and the X11 platform's).
+  static constexpr std::string_view withValue[] = {
+      "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+      "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "style",
+      "stylesheet"};
+  static constexpr std::string_view flags[] = {"reverse", "widgetcount", "nograb", "dograb"};
+  static constexpr std::string_view joined[] = {"style=", "stylesheet=", "qmljsdebugger="};
+  if (Argument.size() < 2 || Argument[0] != '-') return TToolkitOption::Unknown;
+  std::string_view name = Argument.substr(Argument[1] == '-' ? 2 : 1);
+  for (std::string_view option : withValue)
+    if (name == option) return TToolkitOption::WithValue;
+  for (std::string_view option : flags)
+    if (name == option) return TToolkitOption::Flag;
+  for (std::string_view option : joined)
+    if (name.size() > option.size() && name.substr(0, option.size()) == option)
+      return TToolkitOption::Flag;
+  return TToolkitOption::Unknown;
+}
+
+std::string PlatformWithFallback(const std::string& Requested, bool WaylandSession,
+                                 bool GnomeDesktop, bool HaveX11Display) {
+  // Qt itself takes Wayland in a Wayland session, but not on GNOME, where it takes X11.
+  const bool waylandAlone =
+      Requested.empty() ? WaylandSession && !GnomeDesktop
+                        : Requested == "wayland" || Requested.rfind("wayland:", 0) == 0;
+  if (!waylandAlone || !HaveX11Display) return {};
+  return (Requested.empty() ? std::string("wayland") : Requested) + ";xcb";
+}
 
 const TClassInfo& TApplication::StaticClass() {
   static const TClassInfo info =
@@ -45,7 +155,33 @@ TApplication::TApplication() : TComponent(nullptr) {
 TApplication::~TApplication() {
   // Forms and their widgets go before Qt itself.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  delete FTranslator;
   if (FOwnsQtApp) delete FQtApp;
+}
+
+void TApplication::Initialize(int& Argc, char** Argv) {
+  FQtArgc = &Argc;
+  FQtArgv = Argv;
+  // Where Qt would use Wayland alone, X11 is its fallback (see PlatformWithFallback).
+  int index = 0;
+  const std::string argument = PlatformArgument(Argc, Argv, &index);
+  const QString desktop = (qEnvironmentVariable("XDG_CURRENT_DESKTOP") + QLatin1Char(':') +
+                           qEnvironmentVariable("XDG_SESSION_DESKTOP"))
+                              .toLower();
+  const std::string platform = PlatformWithFallback(
+      argument.empty() ? qEnvironmentVariable("QT_QPA_PLATFORM").toStdString() : argument,
+      qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"),
+      desktop.contains(QLatin1String("gnome")), !qEnvironmentVariableIsEmpty("DISPLAY"));
+  if (!platform.empty()) {
+    if (index > 0) {
+      static std::string value;  // outlives Qt, which keeps Argv
+      value = platform;
+      Argv[index] = value.data();
+    } else {
+      qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
+    }
+  }
+  Initialize();
 }
 
 void TApplication::Initialize() {
@@ -55,7 +191,11 @@ void TApplication::Initialize() {
   // requests cost far less at this size. A user's own setting of the variable wins.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   if (!QApplication::instance()) {
-    FQtApp = new QApplication(FArgc, FArgv);
+    TPlatformSearch::Previous = qInstallMessageHandler(&TPlatformSearch::Handle);
+    FQtApp = new QApplication(*FQtArgc, FQtArgv);
+    qInstallMessageHandler(TPlatformSearch::Previous);
+    // What Qt said on the way to a window system it could use is of no more interest.
+    TPlatformSearch::Warnings.clear();
     FOwnsQtApp = true;
   } else {
     FQtApp = qobject_cast<QApplication*>(QApplication::instance());
@@ -63,6 +203,21 @@ void TApplication::Initialize() {
   QApplication::setQuitOnLastWindowClosed(true);
   RegisterFonts();
   ReadLocaleSettings();
+  LoadToolkitTranslations(QLocale::system().name().toStdString());
+}
+
+bool TApplication::LoadToolkitTranslations(const std::string& LocaleName) {
+  if (FTranslator) QCoreApplication::removeTranslator(FTranslator);
+  delete FTranslator;
+  FTranslator = new QTranslator();
+  if (FTranslator->load(QLocale(QString::fromStdString(LocaleName)), QStringLiteral("qt"),
+                        QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(FTranslator))
+    return true;
+  delete FTranslator;
+  FTranslator = nullptr;
+  return false;
 }
 
 void TApplication::SetTitle(const std::string& Value) {

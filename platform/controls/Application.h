@@ -8,11 +8,14 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Classes.h"
 #include "platform/controls/Forms.h"
 
 class QApplication;
+class QTranslator;
 
 class TApplication : public TComponent {
   VCL_CLASS(TApplication, TComponent)
@@ -21,8 +24,13 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Sets up the GUI (once per process): Qt, the fonts the forms name, the locale's settings.
+  // Sets up the GUI (once per process): Qt, the fonts the forms name, the locale's settings
+  // and Qt's own translations. The second form hands Qt the program's command line (which
+  // must outlive the application) for its standard options. Where no window system can be
+  // reached, or the platform asked for does not exist, it says so in one line on standard
+  // error and ends the process (status 1, or 2 for a platform that does not exist).
   void Initialize();
+  void Initialize(int& Argc, char** Argv);
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value);
 
@@ -46,6 +54,10 @@ class TApplication : public TComponent {
 
   // Reads the user's locale settings again (the system announced a change).
   void LocaleChanged();
+  // Makes Qt's own texts (its dialogs' labels and buttons) those of the language of LocaleName
+  // ("de_DE"), replacing the ones loaded before; false, and Qt's English, where Qt has none.
+  // Initialize loads the user's.
+  bool LoadToolkitTranslations(const std::string& LocaleName);
 
   // Runs an event handler, turning an exception into the default error display.
   void Dispatch(const std::function<void()>& Handler);
@@ -59,9 +71,36 @@ class TApplication : public TComponent {
   TForm* FMainForm = nullptr;
   int FArgc = 1;
   char* FArgv[2] = {nullptr, nullptr};
+  int* FQtArgc = &FArgc;
+  char** FQtArgv = FArgv;
   QApplication* FQtApp = nullptr;
+  QTranslator* FTranslator = nullptr;
   bool FOwnsQtApp = false;
 };
 
 // The one application object of the process.
 TApplication& Application();
+
+// What to say, in one line, and the exit status, when Qt found no window system it could use:
+// from Qt's fatal message (which lists the platforms there are), the warnings it gave on the
+// way, and the display variables. A platform that does not exist at all is bad input (2).
+struct TPlatformFailure {
+  std::string Line;
+  int Status;
+};
+TPlatformFailure DescribePlatformFailure(const std::string& Fatal,
+                                         const std::vector<std::string>& Warnings,
+                                         const std::string& Display,
+                                         const std::string& WaylandDisplay);
+
+// What a command-line argument is to the GUI toolkit: one of its standard options, alone or
+// followed by a value, or nothing it knows. Both "-name" and "--name" are its options.
+enum class TToolkitOption { Unknown, Flag, WithValue };
+TToolkitOption ToolkitOption(std::string_view Argument);
+
+// The window system Qt is to use, from its -platform option or QT_QPA_PLATFORM (Requested;
+// empty for none) and the session's environment: where Qt's Wayland platform alone would be
+// used, X11 follows it as a fallback when an X11 display is there, so that a system without
+// Qt's Wayland plugin still shows the window through XWayland. Empty: leave Qt's choice alone.
+std::string PlatformWithFallback(const std::string& Requested, bool WaylandSession,
+                                 bool GnomeDesktop, bool HaveX11Display);
