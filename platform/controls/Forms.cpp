@@ -18,7 +18,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
 #include "platform/controls/Application.h"
-#include "platform/controls/PointerState.h"
+#include "platform/controls/WindowSystem.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, siz
 // pointer, keeping the point that was pressed under it. A release of the button, or a pointer
 // event that shows the button no longer held, ends the move: the window never stays stuck to
 // the pointer. (On X11 a window manager's move started for another button, or after the button
-// went up, lasts until the next left click.)
+// went up, lasts until the next left click.) On Wayland, where a program cannot place its
+// window, the compositor moves it for every button.
 class TForm::Window final : public QWidget {
  public:
   explicit Window(TForm& Form) : FForm(Form) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -70,6 +71,9 @@ class TForm::Window final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* Event) override {
+    // A translucent window starts each paint cleared to see-through; there the form's colour,
+    // which is its colour key, is not drawn at all.
+    if (testAttribute(Qt::WA_TranslucentBackground)) return;
     QPainter painter(this);
     painter.fillRect(Event->rect(), ColorToQColor(FForm.Color()));
   }
@@ -80,7 +84,8 @@ class TForm::Window final : public QWidget {
     if (FMove == Move::Armed) {
       if ((at - FPressedAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
         return;
-      if (FButton == Qt::LeftButton) {
+      // Where programs may not place windows (Wayland), every move is the compositor's.
+      if (FButton == Qt::LeftButton || !ProgramsPlaceWindows()) {
         // The window manager's move takes the pointer from where it is now until the button
         // goes up: one started after that would hold it until the next click.
         EndMove();
@@ -209,6 +214,11 @@ void TForm::Show() {
                     area.y() + (area.height() - FWindow->height()) / 2);
     }
   }
+  // With a colour key, a desktop that composes windows gets real see-through pixels; the shape
+  // of UpdateShape still decides where the window takes the pointer (and, on X11 without a
+  // compositor, what is drawn). Qt takes this before the window is first shown.
+  if (!FShown && TransparentColor && WindowsComposited())
+    FWindow->setAttribute(Qt::WA_TranslucentBackground);
   FShown = true;
   UpdateTitle();
   UpdateShape();

@@ -5,13 +5,21 @@
 # Every step waits for the state it needs (a window mapped, pixels changed, a file written),
 # polling for up to E2E_WAIT seconds (30 by default): a loaded machine only makes the waits
 # longer. A pause (sleep) is only ever the user taking their time, never a check.
+#
+# E2E_DISPLAY=wayland before sourcing leaves the X11 display out, for a script that brings
+# its own compositor.
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh"
 mkdir -p "$out"
 rm -f "$out"/*.png
-trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
-VINTARO_DISPLAY_LOG="$out/display.log"
-rm -f "$VINTARO_DISPLAY_LOG"
-vintaro_start_virtual_display || { cat "$VINTARO_DISPLAY_LOG" >&2; exit 1; }
+if [ "${E2E_DISPLAY:-x11}" = x11 ]; then
+  trap 'set +e; kill "${app:-}" 2>/dev/null; vintaro_stop_virtual_display' EXIT
+  VINTARO_DISPLAY_LOG="$out/display.log"
+  rm -f "$VINTARO_DISPLAY_LOG"
+  vintaro_start_virtual_display || {
+    cat "$VINTARO_DISPLAY_LOG" >&2
+    exit 1
+  }
+fi
 
 fail() {
   echo "FAILED: $*" >&2
@@ -26,14 +34,15 @@ wait_until() {
     sleep 0.1
   done
 }
+capture() { import -window root "$1"; } # capture FILE: the whole screen (a Wayland script's own)
 shot() { # shot NAME: a screenshot of the whole screen, numbered in the order taken; prints its path
   local n
   n=$(($({ ls "$out"/[0-9]*.png 2>/dev/null || true; } | wc -l) + 1))
-  import -window root "$out/$(printf %02d "$n")-$1.png"
+  capture "$out/$(printf %02d "$n")-$1.png"
   echo "$out/$(printf %02d "$n")-$1.png"
 }
 look() { # a screenshot to look at while waiting, not kept; prints its path
-  import -window root "$out/.look.png" 2>/dev/null && echo "$out/.look.png"
+  capture "$out/.look.png" 2>/dev/null && echo "$out/.look.png"
 }
 pixel() { # pixel FILE X Y
   convert "$1" -format "%[pixel:p{$2,$3}]" info:

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# End to end on a real Wayland compositor: sway's headless back end (as an unprivileged user
+# when run as root, since sway refuses root), driven by a virtual pointer (wlpointer.py) and a
+# virtual keyboard (wtype), seen through grim. Natively on Wayland: the window shows with no
+# key-colour pixel and the desktop visible around the figure; Start makes the read-out run,
+# Next and Stop add rows, dragging moves the window, a text save writes its file. Under
+# XWayland: the same look. Screenshots go to OUTPUT_FOLDER.
+# Usage: wayland.sh VINTARO_EXECUTABLE OUTPUT_FOLDER
+set -euo pipefail
+exe=$(realpath "$1")
+out=$(realpath -m "$2")
+E2E_DISPLAY=wayland
+. "$(dirname "$0")/lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out/files" "$out/run"
+mkdir -p "$out/files" "$out/run/home"
+
+# The compositor's user: nobody when we are root.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chown 65534:65534 "$out/run" "$out/run/home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+chmod 700 "$out/run"
+export XDG_RUNTIME_DIR="$out/run"
+unset DISPLAY WAYLAND_DISPLAY
+cat >"$out/sway.config" <<'EOF'
+output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color
+default_border none
+focus_follows_mouse no
+EOF
+chmod 644 "$out/sway.config"
+x11_before=$(ls /tmp/.X11-unix 2>/dev/null || true)
+HOME="$out/run/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  "${as_user[@]}" sway -c "$out/sway.config" >"$out/sway.log" 2>&1 &
+compositor=$!
+pointer_pid=
+trap 'set +e; kill "${app:-}" "${xapp:-}" "${pointer_pid:-}" 2>/dev/null; kill "$compositor" 2>/dev/null; wait 2>/dev/null' EXIT
+# sway names its socket (wayland-0 in a runtime folder of its own) and its IPC socket.
+sway_up() {
+  compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
+    compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null
+}
+wait_until sway_up || {
+  cat "$out/sway.log"
+  fail "sway did not start"
+}
+WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
+SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
+export WAYLAND_DISPLAY SWAYSOCK
+echo "ok: sway runs headless on $WAYLAND_DISPLAY"
+
+capture() { grim "$1"; }
+# The window's place on the screen, from the compositor: sets X Y WIDTH HEIGHT.
+geometry() {
+  local rect
+  rect=$(swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "org.vintaro.vintaro" or (node.get("window_properties") or {}).get("class") == "Vintaro":
+        r = node["rect"]
+        print(r["x"], r["y"], r["width"], r["height"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' | head -n 1)
+  [ -n "$rect" ] || return 1
+  read -r X Y WIDTH HEIGHT <<<"$rect"
+}
+
+# Painted: the dial's centre shows the green dot, not the desktop.
+dial_painted() {
+  geometry && [ "$(pixel "$(look)" $((X + 108)) $((Y + 275)))" != "srgb(32,64,96)" ]
+}
+
+# The pointer: one virtual pointer for the whole run, each command answered once taken.
+coproc POINTER { python3 "$here/wlpointer.py" 1280 800 2>"$out/pointer.log"; }
+pointer_pid=$POINTER_PID
+pointer() { # pointer COMMAND...
+  local answer
+  echo "$*" >&"${POINTER[1]}"
+  read -r answer <&"${POINTER[0]}" || fail "the virtual pointer stopped: $(cat "$out/pointer.log")"
+  [ "$answer" = ok ] || fail "pointer $*: $answer"
+}
+click() { # click X Y (window coordinates)
+  pointer move $((X + $1)) $((Y + $2))
+  pointer press left
+  pointer release left
+}
+
+# The look: no pixel of the key colour (221, 48, 134) anywhere, and the desktop's colour
+# (32, 64, 96) in three corners of the window and above the log's panel, all outside the
+# figure (the panel fills the fourth corner).
+key_pixels() { convert "$1" -fill black +opaque 'rgb(221,48,134)' -fill white -opaque 'rgb(221,48,134)' -format '%[fx:int(mean*w*h+0.5)]' info:; }
+check_look() { # check_look NAME
+  local file
+  file=$(shot "$1")
+  [ "$(key_pixels "$file")" = 0 ] || fail "$1: $(key_pixels "$file") pixels of the key colour show"
+  for corner in "3 3" "$((WIDTH - 4)) 3" "3 $((HEIGHT - 4))" "300 60"; do
+    read -r cx cy <<<"$corner"
+    [ "$(pixel "$file" $((X + cx)) $((Y + cy)))" = "srgb(32,64,96)" ] ||
+      fail "$1: the window's point $cx,$cy shows $(pixel "$file" $((X + cx)) $((Y + cy))), not the desktop"
+  done
+}
+
+# Natively on Wayland.
+cd "$out/files"
+"$exe" -platform wayland >"$out/vintaro.log" 2>&1 &
+app=$!
+wait_until geometry || fail "no window on Wayland ($(cat "$out/vintaro.log"))"
+wait_until dial_painted || fail "the window was never painted"
+[ "$WIDTH" = 444 ] && [ "$HEIGHT" = 383 ] || fail "size $WIDTH x $HEIGHT"
+check_look wayland
+echo "ok: on Wayland the window shows no key colour, and the desktop through its corners"
+
+click 109 147
+wait_until readout_runs || fail "the read-out does not run after Start"
+click 189 183
+wait_until shows_rows 1 || fail "no row after Next"
+click 109 147
+wait_until shows_rows 2 || fail "no row after Stop"
+shot two-rows >/dev/null
+echo "ok: Start runs the read-out, Next and Stop add rows"
+
+# Drag by the figure's face with the left button, then with the right.
+for button in left right; do
+  geometry
+  x0=$X
+  y0=$Y
+  pointer move $((X + 108)) $((Y + 60))
+  pointer press "$button"
+  for i in $(seq 1 10); do pointer move $((x0 + 108 + 8 * i)) $((y0 + 60 + 6 * i)); done
+  moved() { geometry && [ "$X,$Y" != "$x0,$y0" ]; }
+  wait_until moved || fail "dragging with the $button button did not move the window"
+  pointer release "$button"
+done
+shot dragged >/dev/null
+echo "ok: dragging moves the window, with the left and the right button"
+
+# Save, then "Save as Text..." in its menu by the pointer, the name typed into Qt's save dialog
+# and Enter.
+geometry
+menu_open() { [ "$(region "$(look)" 370 373 60 20)" != "$before_menu" ]; }
+before_menu=$(region "$(look)" 370 373 60 20)
+click 403 361
+wait_until menu_open || fail "no menu under Save"
+shot menu >/dev/null
+click 420 383
+dialog_open() { swaymsg -t get_tree | grep -q '"name": "Save As'; }
+wait_until dialog_open || fail "no save dialog"
+shot dialog >/dev/null
+# A new virtual keyboard's first keys can come before Qt has taken its keymap, and be lost: the
+# keys start after a moment, and are typed again over the field while the dialog stays open
+# and no file comes.
+typed_and_saved() {
+  wtype -s 300 -M ctrl a -m ctrl -d 20 times -k Return
+  wait_until_brief 10 written times.txt
+}
+wait_until typed_and_saved || fail "no times.txt (files: $(ls))"
+[ "$(tail -n +2 times.txt | tr -d '\r' | cut -f 3 | tr '\n' ' ')" = "Next Stop " ] ||
+  fail "times.txt holds $(cat -A times.txt)"
+echo "ok: Save as Text writes times.txt on Wayland"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+
+# Under XWayland: the compositor's X server, reached as its own user.
+x11_socket() { comm -13 <(echo "$x11_before") <(ls /tmp/.X11-unix 2>/dev/null) | head -n 1; }
+wait_until test -n "$(x11_socket)" || fail "sway offers no XWayland display"
+# The compositor's user runs it from a copy it can surely read.
+cp "$exe" "$out/run/vintaro"
+HOME="$out/run/home" DISPLAY=":$(x11_socket | tr -d X)" "${as_user[@]}" "$out/run/vintaro" -platform xcb \
+  >"$out/vintaro-x11.log" 2>&1 &
+xapp=$!
+wait_until geometry || fail "no window under XWayland ($(cat "$out/vintaro-x11.log"))"
+wait_until dial_painted || fail "the window was never painted under XWayland"
+check_look xwayland
+echo "ok: under XWayland the window shows no key colour, and the desktop through its corners"
