@@ -1,5 +1,5 @@
 # What `cmake --install` puts beside the executable so desktops find Vintaro: the launcher, the
-# icon and the AppStream metainfo, under the usual freedesktop folders of the prefix. On
+# icons and the AppStream metainfo, under the usual freedesktop folders of the prefix. On
 # Windows the same sources get their icon, manifest and version resource from Windows.cmake.
 #
 # The name and the version come from project() alone; the launcher and the metainfo are
@@ -7,7 +7,8 @@
 # as AppStream expects.
 include(GNUInstallDirs)
 
-# The reverse-DNS id: the launcher's file name, the metainfo's <id> and its file name.
+# The reverse-DNS id: the launcher's file name, the metainfo's <id> and its file name, and the
+# icon's name (the skin program, tools/skin/, names the icon's files after it).
 set(VINTARO_APP_ID org.vintaro.vintaro)
 # The date of the release named by PROJECT_VERSION; set anew with each new version.
 set(VINTARO_RELEASE_DATE 2026-12-17)
@@ -26,7 +27,9 @@ if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
 else()
   install(FILES ${VINTARO_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/vintaro.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+  # The icon theme's folders as they are: a PNG of each size and the scalable SVG, named by
+  # the application's id (vintaro-skin draws them).
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
   install(FILES ${VINTARO_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()

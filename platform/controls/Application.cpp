@@ -6,8 +6,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -204,6 +207,16 @@ void TApplication::Initialize() {
   RegisterFonts();
   ReadLocaleSettings();
   LoadToolkitTranslations(QLocale::system().name().toStdString());
+  SetIconFromResource();
+}
+
+void TApplication::SetIconFromResource() {
+  // The executable's icon: one picture per size under :/icon/, each window's icon unless it
+  // sets its own.
+  QIcon icon;
+  for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files))
+    icon.addFile(file.filePath());
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 bool TApplication::LoadToolkitTranslations(const std::string& LocaleName) {

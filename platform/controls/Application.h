@@ -58,6 +58,9 @@ class TApplication : public TComponent {
   // ("de_DE"), replacing the ones loaded before; false, and Qt's English, where Qt has none.
   // Initialize loads the user's.
   bool LoadToolkitTranslations(const std::string& LocaleName);
+  // Gives every window the executable's icon, from the pictures under the resource path
+  // :/icon/ (one per size); without them, the platform's default. Initialize calls it.
+  void SetIconFromResource();
 
   // Runs an event handler, turning an exception into the default error display.
   void Dispatch(const std::function<void()>& Handler);

@@ -1,17 +1,21 @@
 // The main window built from the embedded form description.
-#include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImage>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include "app/ZelmorKod.h"
 #include "platform/Exceptions.h"
+#include "platform/FormReader.h"
 #include "platform/SysUtils.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/FormReader.h"
 
 namespace {
 
@@ -74,6 +78,24 @@ TEST(StartupTest, TheTimeSeparatorIsReadAgainWhenTheSystemAnnouncesALocaleChange
   QCoreApplication::sendEvent(window->Widget(), &change);
   EXPECT_EQ(FormatSettings().TimeSeparator, fromLocale);
   EXPECT_NE(fromLocale, '#');
+  delete window;
+}
+
+// The window's icon, for the taskbar and the window switcher: every size of the application's
+// icon, from 16 to 256 pixels.
+TEST(StartupTest, WindowsHaveTheApplicationsIconInEverySize) {
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  const QIcon icon = window->Widget()->windowIcon();
+  QList<int> sizes;
+  for (const QSize& size : icon.availableSizes()) sizes << size.width();
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+  for (const QSize& size : icon.availableSizes()) {
+    const QImage picture = icon.pixmap(size).toImage();
+    EXPECT_EQ(picture.size(), size);
+    EXPECT_TRUE(picture.hasAlphaChannel()) << size.width();
+  }
   delete window;
 }
 

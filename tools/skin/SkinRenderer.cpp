@@ -4,8 +4,9 @@
 //   vintaro-skin --check <folder>          only check the pictures already in <folder>
 //   vintaro-skin --preview <png> <folder>  also compose a picture of the whole window from them
 //
-// The pictures are the skin's nineteen, the application's icon vintaro.png (48 x 48) and the
-// same icon as windows/vintaro.ico for the Windows build.
+// The pictures are the skin's nineteen and the application's icon: a PNG of each size and a
+// scalable SVG under icons/hicolor/, laid out as they are installed, and windows/vintaro.ico
+// for the Windows build.
 //
 // Everything is drawn with QPainter on QImage from the numbers below, without randomness or
 // timestamps, so the same Qt and the same fonts give the same bytes on every run. The numbers
@@ -17,6 +18,7 @@
 // dark outline colour, and every other pixel becomes exactly the key. The figure's outer edge
 // is that outline colour everywhere, so no pixel on the silhouette is a blend with the key.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -25,10 +27,12 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -39,6 +43,8 @@
 #include <QRadialGradient>
 #include <QRectF>
 #include <QString>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QTransform>
 
 namespace {
@@ -828,26 +834,117 @@ QImage BackgroundPicture() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The application's icon: the chronometer on its own, with its three pushers and the red hand,
-// 48 x 48. The drawing is the skin's, simplified: only the twelve five-second ticks, no
-// numerals, a small read-out window, and outlines thick enough to survive being shown at
-// 32 x 32 or 16 x 16. The centre sits on a pixel corner so the upright ticks stay sharp.
+// The application's icon: the chronometer on its own, with its three pushers and the red hand.
+// It is drawn on a grid of 48 x 48 units and scaled to each size, the hicolor theme's PNGs and
+// its scalable SVG alike. The drawing is the skin's, simplified: no numerals, a small read-out
+// window, and outlines that stay visible at 16 x 16. How much of the dial it shows depends on
+// the size (IconDetail).
 
-constexpr int kIconSize = 48;
-const QPointF kIconCentre(24, 27);
+constexpr int kIconGrid = 48;
+constexpr std::array<int, 7> kIconSizes{16, 24, 32, 48, 64, 128, 256};
+const QPointF kIconCentre(24, 27);     // a pixel corner at every size; 24 shifts it there
 constexpr double kIconCase = 19;       // the case's outer edge
 constexpr double kIconFace = 15;       // the face inside the bezel
+constexpr double kIconTrack = 13.8;    // where the ticks end
 constexpr double kIconHandAngle = 60;  // pointing at 10 seconds
+
+// The application's id names the icon's files, as it names the launcher (cmake/Install.cmake).
+const QString kIconName = QStringLiteral("org.vintaro.vintaro");
+
+QString IconPngPath(int size) {
+  return QStringLiteral("icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kIconName);
+}
+
+QString IconSvgPath() {
+  return QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(kIconName);
+}
+
+// What the icon keeps at one size; lengths in grid units. As it stands, the drawing from 32 to
+// 64 pixels.
+struct IconDetail {
+  bool seconds = false;          // a fine tick for every second
+  bool fives = true;             // the eight five-second ticks between the quarters
+  bool quarters = true;          // the dark ticks at 15, 30 and 45 seconds beside the red one
+  double quarterWidth = 2;       // the ticks at the quarters
+  double quarterFrom = 9.5;      // how far from the centre they start
+  bool bevel = true;             // the steel bevel and the dark ring round the face
+  double caseEdge = 1.3;         // the case's dark outer edge
+  bool readout = true;           // the read-out's orange window
+  bool gloss = true;             // the light on the pusher caps
+  double hub = 2.6;              // the radius of the green hub; 0 for none
+  double needle = 1.5;           // the needle's half width at the hub
+  double needleTip = 0.6;        // and near its tip
+  double hand = kIconHandAngle;  // the hand's angle, clockwise from the top
+  double thinnest = 0;           // no outline is thinner
+  double shift = 0;              // in pixels, down, so that the centre is on a pixel corner
+  bool snap = true;              // upright edges on whole pixels
+};
+
+// From 128 pixels on the icon has a fine tick for every second, and needs no snapping. Below 32
+// it keeps what stays crisp: the quarter ticks two pixels wide, the case a dark edge round the
+// face, the pushers, the hand and the hub, with outlines of most of a pixel; at 16 no hub and
+// only the red tick, the hand bolder and at 45 degrees, where its edges are steps.
+IconDetail IconDetailAt(int pixels) {
+  IconDetail d;
+  d.caseEdge = std::max(d.caseEdge, double(kIconGrid) / pixels);  // at least a pixel
+  if (pixels >= 128) {
+    d.seconds = true;
+    d.snap = false;
+  }
+  if (pixels <= 32) {
+    d.quarterWidth = 3;
+    d.quarterFrom = 10.5;  // clear of the read-out's frame
+  }
+  if (pixels <= 24) {
+    d.fives = d.bevel = d.readout = d.gloss = false;
+    d.quarterWidth = 4;
+    d.quarterFrom = 9.8;
+    d.hub = 3;
+    d.needle = 2.4;
+    d.needleTip = 1.3;
+    d.thinnest = 1.6;
+    d.shift = 0.5;
+  }
+  if (pixels <= 16) {
+    d.quarters = false;
+    d.quarterWidth = 6;
+    d.quarterFrom = 12;
+    d.hub = 0;
+    d.needleTip = 1.5;
+    d.hand = 45;
+    d.thinnest = 1.5;
+    d.shift = 0;
+  }
+  return d;
+}
 
 QPointF IconPolar(double radius, double degrees) {
   const double a = degrees * M_PI / 180.0;
   return kIconCentre + QPointF(radius * std::sin(a), -radius * std::cos(a));
 }
 
+QPen IconPen(const IconDetail& d, double width, const QColor& color = kInk) {
+  return InkPen(std::max(width, d.thinnest), color);
+}
+
+// `r`, grown by `outline` (half of the pen that draws its edge), moved to whole pixels and
+// shrunk back: a rectangle with sharp edges at small sizes. Only where the painter keeps
+// rectangles upright, turned by quarters at most; elsewhere `r` as it is.
+QRectF Snapped(const QPainter& p, const IconDetail& d, const QRectF& r, double outline = 0) {
+  const QTransform& t = p.transform();
+  const bool upright = (qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) ||
+                       (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22()));
+  if (!d.snap || !upright) return r;
+  const QRectF device = t.mapRect(r.adjusted(-outline, -outline, outline, outline));
+  const QRectF whole(QPointF(std::round(device.left()), std::round(device.top())),
+                     QPointF(std::round(device.right()), std::round(device.bottom())));
+  return t.inverted().mapRect(whole).adjusted(outline, outline, -outline, -outline);
+}
+
 // A pusher standing on the case at `angle`: a steel stem out of the rim and a rounded cap
 // from `capInner` to `capOuter` along the axis, lit from the left like the skin's.
-void DrawIconPusher(QPainter& p, double angle, double capInner, double capOuter, double capHalf,
-                    double stemHalf, const PusherColours& c) {
+void DrawIconPusher(QPainter& p, const IconDetail& d, double angle, double capInner,
+                    double capOuter, double capHalf, double stemHalf, const PusherColours& c) {
   p.save();
   p.translate(kIconCentre);
   p.rotate(angle);
@@ -856,26 +953,33 @@ void DrawIconPusher(QPainter& p, double angle, double capInner, double capOuter,
   rod.setColorAt(0, kSteel);
   rod.setColorAt(0.35, kSteelLight);
   rod.setColorAt(1, kSteelDark);
-  p.setPen(InkPen(1.0));
+  const QPen stemPen = IconPen(d, 1.0);
+  p.setPen(stemPen);
   p.setBrush(rod);
-  p.drawRect(QRectF(-stemHalf, -capInner - 0.5, 2 * stemHalf, capInner - kIconCase + 3));
+  p.drawRect(Snapped(p, d,
+                     QRectF(-stemHalf, -capInner - 0.5, 2 * stemHalf, capInner - kIconCase + 3),
+                     stemPen.widthF() / 2));
 
-  const QRectF cap(-capHalf, -capOuter, 2 * capHalf, capOuter - capInner);
+  const QPen capPen = IconPen(d, 1.2);
+  const QRectF cap = Snapped(p, d, QRectF(-capHalf, -capOuter, 2 * capHalf, capOuter - capInner),
+                             capPen.widthF() / 2);
   QLinearGradient body(cap.left(), 0, cap.right(), 0);
   body.setColorAt(0, c.mid);
   body.setColorAt(0.3, c.light);
   body.setColorAt(0.65, c.mid);
   body.setColorAt(1, c.dark);
-  p.setPen(InkPen(1.2));
+  p.setPen(capPen);
   p.setBrush(body);
   p.drawRoundedRect(cap, 1.8, 1.8);
-  p.setPen(Qt::NoPen);
-  p.setBrush(WithAlpha(Qt::white, 130));
-  p.drawRoundedRect(QRectF(cap.left() + 1.4, cap.top() + 1.1, cap.width() * 0.3, 1.6), 0.8, 0.8);
+  if (d.gloss) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(WithAlpha(Qt::white, 130));
+    p.drawRoundedRect(QRectF(cap.left() + 1.4, cap.top() + 1.1, cap.width() * 0.3, 1.6), 0.8, 0.8);
+  }
   p.restore();
 }
 
-void DrawIconDial(QPainter& p) {
+void DrawIconDial(QPainter& p, const IconDetail& d) {
   const QPointF c = kIconCentre;
 
   // Case and bezel, as on the skin's chronometer.
@@ -887,14 +991,16 @@ void DrawIconDial(QPainter& p) {
   steel.setColorAt(0.5, kSteel);
   steel.setColorAt(1, kSteelDark);
   p.setBrush(steel);
-  p.drawEllipse(c, kIconCase - 1.3, kIconCase - 1.3);
-  QLinearGradient bevel(c + QPointF(14, 16), c + QPointF(-14, -16));
-  bevel.setColorAt(0, kSteelLight);
-  bevel.setColorAt(1, kSteelDark);
-  p.setBrush(bevel);
-  p.drawEllipse(c, kIconFace + 1.6, kIconFace + 1.6);
-  p.setBrush(kInk);
-  p.drawEllipse(c, kIconFace + 0.8, kIconFace + 0.8);
+  p.drawEllipse(c, kIconCase - d.caseEdge, kIconCase - d.caseEdge);
+  if (d.bevel) {
+    QLinearGradient bevel(c + QPointF(14, 16), c + QPointF(-14, -16));
+    bevel.setColorAt(0, kSteelLight);
+    bevel.setColorAt(1, kSteelDark);
+    p.setBrush(bevel);
+    p.drawEllipse(c, kIconFace + 1.6, kIconFace + 1.6);
+    p.setBrush(kInk);
+    p.drawEllipse(c, kIconFace + 0.8, kIconFace + 0.8);
+  }
 
   QRadialGradient face(c + QPointF(-4, -5), 22);
   face.setColorAt(0, kFaceLight);
@@ -902,44 +1008,60 @@ void DrawIconDial(QPainter& p) {
   face.setColorAt(1, kFaceDark);
   p.setBrush(face);
   p.drawEllipse(c, kIconFace, kIconFace);
+  p.setBrush(Qt::NoBrush);
 
-  // The five-second ticks, longer at the quarters; the one at the top is red.
-  for (int s = 0; s < 60; s += 5) {
+  // A fine tick for every second under the five-second ticks; the quarters are longer and
+  // bolder, and the one at the top is red.
+  for (int s = 0; s < 60; ++s) {
     const double a = s * 6.0;
-    const bool quarter = s % 15 == 0;
-    QPen pen(s == 0 ? QColor(226, 58, 48) : kInk, quarter ? 2.0 : 1.3);
+    if (s % 15 == 0) {
+      if (s > 0 && !d.quarters) continue;
+      p.save();
+      p.translate(c);
+      p.rotate(a);
+      const double w = d.quarterWidth;
+      p.fillRect(Snapped(p, d, QRectF(-w / 2, -kIconTrack, w, kIconTrack - d.quarterFrom)),
+                 s == 0 ? QColor(226, 58, 48) : kInk);
+      p.restore();
+      continue;
+    }
+    if (s % 5 == 0 ? !d.fives : !d.seconds) continue;
+    QPen pen = s % 5 == 0 ? QPen(kInk, 1.3) : QPen(kInkSoft, 0.45);
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
-    p.drawLine(IconPolar(quarter ? 9.5 : 11, a), IconPolar(13.8, a));
+    p.drawLine(IconPolar(s % 5 == 0 ? 11 : 12.4, a), IconPolar(kIconTrack, a));
   }
 
   // The read-out's orange window below the hub.
-  const QRectF readout(c.x() - 4.5, c.y() + 4.5, 9, 3);
-  p.setPen(Qt::NoPen);
-  p.setBrush(kInk);
-  p.drawRoundedRect(readout.adjusted(-1, -1, 1, 1), 1.2, 1.2);
-  p.setBrush(kOrange);
-  p.drawRect(readout);
+  if (d.readout) {
+    const QRectF readout = Snapped(p, d, QRectF(c.x() - 4.5, c.y() + 4.5, 9, 3));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawRoundedRect(Snapped(p, d, readout.adjusted(-1, -1, 1, 1)), 1.2, 1.2);
+    p.setBrush(kOrange);
+    p.drawRect(readout);
+  }
 }
 
-void DrawIconHand(QPainter& p) {
+void DrawIconHand(QPainter& p, const IconDetail& d) {
   p.save();
   p.translate(kIconCentre);
-  p.rotate(kIconHandAngle);
+  p.rotate(d.hand);
   // A tapering needle with a short counterweight tail, red across like the skin's hand.
+  const double w = d.needle, tip = d.needleTip;
   QPainterPath needle;
-  needle.moveTo(-1.5, 3.8);
-  needle.lineTo(-1.5, 0);
-  needle.lineTo(-0.6, -12.4);
-  needle.quadTo(0, -13.6, 0.6, -12.4);
-  needle.lineTo(1.5, 0);
-  needle.lineTo(1.5, 3.8);
+  needle.moveTo(-w, 3.8);
+  needle.lineTo(-w, 0);
+  needle.lineTo(-tip, -12.4);
+  needle.quadTo(0, -12.4 - 2 * tip, tip, -12.4);
+  needle.lineTo(w, 0);
+  needle.lineTo(w, 3.8);
   needle.closeSubpath();
-  QLinearGradient g(-1.5, 0, 1.5, 0);
+  QLinearGradient g(-w, 0, w, 0);
   g.setColorAt(0, QColor(196, 24, 30));
   g.setColorAt(0.45, QColor(246, 84, 72));
   g.setColorAt(1, QColor(184, 20, 28));
-  QPen edge(QColor(150, 16, 24), 0.7);
+  QPen edge(QColor(150, 16, 24), std::max(0.7, d.thinnest / 2));
   edge.setJoinStyle(Qt::RoundJoin);
   p.setPen(edge);
   p.setBrush(g);
@@ -947,135 +1069,201 @@ void DrawIconHand(QPainter& p) {
   p.restore();
 
   // The green hub, as the skin's dot.
-  QRadialGradient hub(kIconCentre + QPointF(-0.9, -1.0), 3.2);
+  if (d.hub <= 0) return;
+  QRadialGradient hub(kIconCentre + QPointF(-0.35, -0.4) * d.hub, 1.25 * d.hub);
   hub.setColorAt(0, QColor(196, 255, 170));
   hub.setColorAt(0.45, QColor(86, 196, 76));
   hub.setColorAt(1, QColor(30, 112, 44));
-  p.setPen(QPen(kInk, 0.9));
+  p.setPen(IconPen(d, 0.9));
   p.setBrush(hub);
-  p.drawEllipse(kIconCentre, 2.6, 2.6);
+  p.drawEllipse(kIconCentre, d.hub, d.hub);
 }
 
-QImage IconPicture() {
-  QImage image = Canvas(kIconSize, kIconSize);
-  QPainter p(&image);
+// The whole icon in grid units, on a painter scaled to the size it is drawn for.
+void DrawIcon(QPainter& p, const IconDetail& d) {
   Smooth(p);
-  DrawIconPusher(p, 0, 21.2, 25.6, 5.6, 2.0, kGreen);
-  DrawIconPusher(p, -45, 20.6, 24.4, 4.0, 1.6, kRed);
-  DrawIconPusher(p, 45, 20.6, 24.4, 4.0, 1.6, kBlue);
-  DrawIconDial(p);
-  DrawIconHand(p);
+  DrawIconPusher(p, d, 0, 21.2, 25.6, 5.6, 2.0, kGreen);
+  DrawIconPusher(p, d, -45, 20.6, 24.4, 4.0, 1.6, kRed);
+  DrawIconPusher(p, d, 45, 20.6, 24.4, 4.0, 1.6, kBlue);
+  DrawIconDial(p, d);
+  DrawIconHand(p, d);
+}
+
+QImage IconPicture(int size) {
+  const IconDetail detail = IconDetailAt(size);
+  QImage image = Canvas(size, size);
+  QPainter p(&image);
+  p.translate(0, detail.shift);
+  p.scale(size / double(kIconGrid), size / double(kIconGrid));
+  DrawIcon(p, detail);
   return image;
+}
+
+// The scalable icon: the largest size's drawing, recorded as SVG on the grid. The generator
+// gives the picture's size in millimetres; an icon's is its grid, in pixels.
+QByteArray IconSvg() {
+  QBuffer buffer;
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(QSize(kIconGrid, kIconGrid));
+  svg.setViewBox(QRect(0, 0, kIconGrid, kIconGrid));
+  svg.setTitle(QStringLiteral("Vintaro"));
+  svg.setDescription(QStringLiteral("A chronometer with three pushers and a red hand"));
+  QPainter p(&svg);
+  DrawIcon(p, IconDetailAt(kIconSizes.back()));
+  p.end();
+  QByteArray bytes = buffer.data();
+  const QByteArray size = QByteArray::number(kIconGrid);
+  const qsizetype from = bytes.indexOf("<svg width=\""), to = bytes.indexOf('\n', from);
+  if (from >= 0 && to > from)
+    bytes.replace(from, to - from, "<svg width=\"" + size + "\" height=\"" + size + "\"");
+  return bytes;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
 struct Picture {
-  const char* file;
+  QString file;  // relative to the folder the set is drawn into
   std::function<QImage()> draw;
 };
 
 std::vector<Picture> AllPictures() {
-  return {
-      {"oknon.bmp", BackgroundPicture},
-      {"ok.png", HandPicture},
-      {"a.png", DotPicture},
-      {"min0.png", [] { return MinimisePicture(false); }},
-      {"min1.png", [] { return MinimisePicture(true); }},
-      {"zam.png", [] { return ClosePicture(true); }},
-      {"zam0.png", [] { return ClosePicture(false); }},
-      {"pa0.png", [] { return BarPicture(false); }},
-      {"pa1.png", [] { return BarPicture(true); }},
-      {"pb0.png", [] { return BarPicture(false); }},
-      {"pb1.png", [] { return BarPicture(true); }},
-      {"pc0.png", [] { return BarPicture(false); }},
-      {"pc1.png", [] { return BarPicture(true); }},
-      {"s0.png", [] { return PusherPicture(StartStopPlace(), kGreen); }},
-      {"s1.png", [] { return PusherPicture(StartStopPlace(), kGreenLit); }},
-      {"r0.png", [] { return PusherPicture(NextPlace(), kBlue); }},
-      {"r1.png", [] { return PusherPicture(NextPlace(), kBlueLit); }},
-      {"l0.png", [] { return PusherPicture(ResetPlace(), kRed); }},
-      {"l1.png", [] { return PusherPicture(ResetPlace(), kRedLit); }},
-      {"vintaro.png", IconPicture},
+  std::vector<Picture> pictures{
+      {QStringLiteral("oknon.bmp"), BackgroundPicture},
+      {QStringLiteral("ok.png"), HandPicture},
+      {QStringLiteral("a.png"), DotPicture},
+      {QStringLiteral("min0.png"), [] { return MinimisePicture(false); }},
+      {QStringLiteral("min1.png"), [] { return MinimisePicture(true); }},
+      {QStringLiteral("zam.png"), [] { return ClosePicture(true); }},
+      {QStringLiteral("zam0.png"), [] { return ClosePicture(false); }},
+      {QStringLiteral("pa0.png"), [] { return BarPicture(false); }},
+      {QStringLiteral("pa1.png"), [] { return BarPicture(true); }},
+      {QStringLiteral("pb0.png"), [] { return BarPicture(false); }},
+      {QStringLiteral("pb1.png"), [] { return BarPicture(true); }},
+      {QStringLiteral("pc0.png"), [] { return BarPicture(false); }},
+      {QStringLiteral("pc1.png"), [] { return BarPicture(true); }},
+      {QStringLiteral("s0.png"), [] { return PusherPicture(StartStopPlace(), kGreen); }},
+      {QStringLiteral("s1.png"), [] { return PusherPicture(StartStopPlace(), kGreenLit); }},
+      {QStringLiteral("r0.png"), [] { return PusherPicture(NextPlace(), kBlue); }},
+      {QStringLiteral("r1.png"), [] { return PusherPicture(NextPlace(), kBlueLit); }},
+      {QStringLiteral("l0.png"), [] { return PusherPicture(ResetPlace(), kRed); }},
+      {QStringLiteral("l1.png"), [] { return PusherPicture(ResetPlace(), kRedLit); }},
   };
+  for (const int size : kIconSizes)
+    pictures.push_back({IconPngPath(size), [size] { return IconPicture(size); }});
+  return pictures;
 }
 
-bool Save(const QImage& image, const QString& path) {
-  const bool bmp = path.endsWith(QStringLiteral(".bmp"));
-  // A BMP of RGB888 is written with 24 bits per pixel; a PNG of RGBA8888 as 8-bit RGBA.
+// A picture as the set's files hold it: a BMP of RGB888 has 24 bits per pixel, a PNG of
+// RGBA8888 is 8-bit RGBA.
+QByteArray Encoded(const QImage& image, const char* format) {
+  const bool bmp = qstrcmp(format, "BMP") == 0;
   const QImage out = bmp ? image.convertToFormat(QImage::Format_RGB888)
                          : image.convertToFormat(QImage::Format_RGBA8888);
-  if (!out.save(path, bmp ? "BMP" : "PNG")) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  out.save(&buffer, format);
+  return buffer.data();
+}
+
+// Writes a file of the set, making its folder first.
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()) ||
+      !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
     std::fprintf(stderr, "vintaro-skin: cannot write %s\n", qPrintable(path));
     return false;
   }
   return true;
 }
 
-// The icon for Windows: an ICO file with one 48 x 48 entry, a 32-bit bottom-up DIB (BGRA, alpha
-// not premultiplied) followed by its 1-bit AND mask, which marks the fully transparent pixels
-// for the programs that ignore the alpha channel.
-constexpr int kIcoHeaderSize = 6 + 16;
+bool Save(const QImage& image, const QString& path) {
+  return WriteFile(path, Encoded(image, path.endsWith(QStringLiteral(".bmp")) ? "BMP" : "PNG"));
+}
+
+// The icon for Windows: an ICO file with an entry for each of kIcoSizes. Up to 48 pixels an
+// entry is a 32-bit bottom-up DIB (BGRA, alpha not premultiplied) followed by its 1-bit AND
+// mask, which marks the fully transparent pixels for the programs that ignore the alpha
+// channel; the 256-pixel entry is the PNG of that size, as Windows takes it since Vista.
+constexpr std::array<int, 5> kIcoSizes{16, 24, 32, 48, 256};
+constexpr int kIcoHeaderSize = 6;
+constexpr int kIcoEntrySize = 16;
 constexpr int kDibHeaderSize = 40;
-constexpr int kIcoMaskStride = (kIconSize + 31) / 32 * 4;
-constexpr int kIcoImageSize =
-    kDibHeaderSize + kIconSize * kIconSize * 4 + kIconSize * kIcoMaskStride;
+
+bool IcoHoldsPng(int size) {
+  return size >= 256;
+}
+
+int IcoMaskStride(int size) {
+  return (size + 31) / 32 * 4;
+}
+
+int DibSize(int size) {
+  return kDibHeaderSize + size * size * 4 + size * IcoMaskStride(size);
+}
 
 void PutLittleEndian(QByteArray& out, unsigned value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-QByteArray IcoBytes(const QImage& picture) {
+QByteArray DibBytes(const QImage& picture) {
   const QImage image = picture.convertToFormat(QImage::Format_RGBA8888);
+  const int size = image.width(), stride = IcoMaskStride(size);
   QByteArray out;
-  // ICONDIR: reserved, type 1 (icon), one image.
-  PutLittleEndian(out, 0, 2);
-  PutLittleEndian(out, 1, 2);
-  PutLittleEndian(out, 1, 2);
-  // ICONDIRENTRY: width, height, no palette, reserved, planes, bits per pixel, size, offset.
-  PutLittleEndian(out, kIconSize, 1);
-  PutLittleEndian(out, kIconSize, 1);
-  PutLittleEndian(out, 0, 1);
-  PutLittleEndian(out, 0, 1);
-  PutLittleEndian(out, 1, 2);
-  PutLittleEndian(out, 32, 2);
-  PutLittleEndian(out, kIcoImageSize, 4);
-  PutLittleEndian(out, kIcoHeaderSize, 4);
   // BITMAPINFOHEADER: the height counts the colour rows and the mask rows together.
   PutLittleEndian(out, kDibHeaderSize, 4);
-  PutLittleEndian(out, kIconSize, 4);
-  PutLittleEndian(out, 2 * kIconSize, 4);
+  PutLittleEndian(out, size, 4);
+  PutLittleEndian(out, 2 * size, 4);
   PutLittleEndian(out, 1, 2);
   PutLittleEndian(out, 32, 2);
   PutLittleEndian(out, 0, 4);  // BI_RGB
-  PutLittleEndian(out, kIconSize * kIconSize * 4 + kIconSize * kIcoMaskStride, 4);
+  PutLittleEndian(out, DibSize(size) - kDibHeaderSize, 4);
   for (int i = 0; i < 4; ++i) PutLittleEndian(out, 0, 4);  // resolution, colours used/important
-  for (int y = kIconSize - 1; y >= 0; --y) {
+  for (int y = size - 1; y >= 0; --y) {
     const uchar* row = image.constScanLine(y);
-    for (int x = 0; x < kIconSize; ++x) {
+    for (int x = 0; x < size; ++x) {
       const uchar* px = row + 4 * x;
       out.append(char(px[2])).append(char(px[1])).append(char(px[0])).append(char(px[3]));
     }
   }
-  for (int y = kIconSize - 1; y >= 0; --y) {
+  for (int y = size - 1; y >= 0; --y) {
     const uchar* row = image.constScanLine(y);
-    QByteArray mask(kIcoMaskStride, '\0');
-    for (int x = 0; x < kIconSize; ++x)
+    QByteArray mask(stride, '\0');
+    for (int x = 0; x < size; ++x)
       if (row[4 * x + 3] == 0) mask[x / 8] = char(uchar(mask[x / 8]) | (0x80 >> (x % 8)));
     out.append(mask);
   }
   return out;
 }
 
-bool SaveIco(const QImage& picture, const QString& path) {
-  QFile f(path);
-  const QByteArray bytes = IcoBytes(picture);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-    std::fprintf(stderr, "vintaro-skin: cannot write %s\n", qPrintable(path));
-    return false;
+QByteArray IcoBytes() {
+  std::vector<QByteArray> images;
+  for (const int size : kIcoSizes) {
+    const QImage picture = IconPicture(size);
+    images.push_back(IcoHoldsPng(size) ? Encoded(picture, "PNG") : DibBytes(picture));
   }
-  return true;
+  QByteArray out;
+  // ICONDIR: reserved, type 1 (icon), the number of images.
+  PutLittleEndian(out, 0, 2);
+  PutLittleEndian(out, 1, 2);
+  PutLittleEndian(out, kIcoSizes.size(), 2);
+  // ICONDIRENTRY: width and height (256 as 0), no palette, reserved, planes, bits per pixel,
+  // size, offset.
+  unsigned offset = kIcoHeaderSize + kIcoEntrySize * kIcoSizes.size();
+  for (size_t i = 0; i < kIcoSizes.size(); ++i) {
+    PutLittleEndian(out, kIcoSizes[i] & 0xFF, 1);
+    PutLittleEndian(out, kIcoSizes[i] & 0xFF, 1);
+    PutLittleEndian(out, 0, 1);
+    PutLittleEndian(out, 0, 1);
+    PutLittleEndian(out, 1, 2);
+    PutLittleEndian(out, 32, 2);
+    PutLittleEndian(out, images[i].size(), 4);
+    PutLittleEndian(out, offset, 4);
+    offset += images[i].size();
+  }
+  for (const QByteArray& image : images) out.append(image);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1127,14 +1315,13 @@ double KeyDistance(QRgb c) {
 }
 
 struct Expected {
-  const char* file;
+  std::string file;
   int width, height;
   enum Kind { kOpaque, kShaped, kFree } kind;
 };
 
 void CheckPngs(const QString& dir, Checker& check) {
-  const std::array<Expected, 19> expected{{
-      {"vintaro.png", kIconSize, kIconSize, Expected::kShaped},
+  std::vector<Expected> expected{{
       {"ok.png", 180, 180, Expected::kFree},
       {"a.png", 12, 12, Expected::kShaped},
       {"min0.png", 33, 25, Expected::kOpaque},
@@ -1154,8 +1341,10 @@ void CheckPngs(const QString& dir, Checker& check) {
       {"l0.png", 32, 35, Expected::kShaped},
       {"l1.png", 32, 35, Expected::kShaped},
   }};
+  for (const int size : kIconSizes)
+    expected.push_back({IconPngPath(size).toStdString(), size, size, Expected::kShaped});
   for (const Expected& e : expected) {
-    const QString path = dir + QLatin1Char('/') + QLatin1String(e.file);
+    const QString path = dir + QLatin1Char('/') + QString::fromStdString(e.file);
     const QByteArray bytes = ReadAll(path);
     const std::string name = e.file;
     if (bytes.size() < 33 || !bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.mid(12, 4) != "IHDR") {
@@ -1329,59 +1518,128 @@ void CheckBackground(const QString& dir, Checker& check) {
                    std::to_string(holes) + " holes)");
 }
 
-// The Windows icon holds exactly the pixels of vintaro.png, in the layout IcoBytes writes.
-void CheckIco(const QString& dir, Checker& check) {
-  const QByteArray bytes = ReadAll(dir + QStringLiteral("/windows/vintaro.ico"));
-  if (bytes.size() < kIcoHeaderSize + kDibHeaderSize || LittleEndian(bytes, 0, 2) != 0 ||
-      LittleEndian(bytes, 2, 2) != 1) {
-    check.Expect(false, "windows/vintaro.ico is an icon file");
+// One DIB entry of the Windows icon: the layout DibBytes writes, with exactly the pixels of
+// `png` and an AND mask that marks exactly its clear pixels.
+void CheckDib(const QByteArray& dib, const QImage& png, const std::string& name, Checker& check) {
+  const int size = png.width(), stride = IcoMaskStride(size);
+  if (dib.size() != DibSize(size)) {
+    check.Expect(false, name + ": a DIB of " + std::to_string(DibSize(size)) + " bytes");
     return;
   }
-  check.Expect(LittleEndian(bytes, 4, 2) == 1, "windows/vintaro.ico holds one image");
-  check.Expect(LittleEndian(bytes, 6, 1) == kIconSize && LittleEndian(bytes, 7, 1) == kIconSize &&
-                   LittleEndian(bytes, 12, 2) == 32,
-               "windows/vintaro.ico: its entry is 48 x 48 with 32 bits per pixel");
-  const unsigned size = LittleEndian(bytes, 14, 4), offset = LittleEndian(bytes, 18, 4);
-  const bool placed =
-      offset == kIcoHeaderSize && size == kIcoImageSize && qint64(offset) + size == bytes.size();
-  check.Expect(placed,
-               "windows/vintaro.ico: the entry's size and offset cover the rest of the file");
-  if (!placed) return;
-  check.Expect(LittleEndian(bytes, offset, 4) == kDibHeaderSize &&
-                   LittleEndian(bytes, offset + 4, 4) == kIconSize &&
-                   LittleEndian(bytes, offset + 8, 4) == 2 * kIconSize &&
-                   LittleEndian(bytes, offset + 12, 2) == 1 &&
-                   LittleEndian(bytes, offset + 14, 2) == 32 &&
-                   LittleEndian(bytes, offset + 16, 4) == 0,
-               "windows/vintaro.ico: an uncompressed 32-bit DIB of 48 x (2 x 48)");
-
-  const QImage png =
-      QImage(dir + QStringLiteral("/vintaro.png")).convertToFormat(QImage::Format_RGBA8888);
-  if (png.size() != QSize(kIconSize, kIconSize)) {
-    check.Expect(false, "windows/vintaro.ico: vintaro.png is there to compare with");
-    return;
-  }
-  const int pixels = offset + kDibHeaderSize;
-  const int masks = pixels + kIconSize * kIconSize * 4;
+  check.Expect(LittleEndian(dib, 0, 4) == kDibHeaderSize && int(LittleEndian(dib, 4, 4)) == size &&
+                   int(LittleEndian(dib, 8, 4)) == 2 * size && LittleEndian(dib, 12, 2) == 1 &&
+                   LittleEndian(dib, 14, 2) == 32 && LittleEndian(dib, 16, 4) == 0,
+               name + ": an uncompressed 32-bit DIB of its size x twice its size");
+  const int pixels = kDibHeaderSize;
+  const int masks = pixels + size * size * 4;
   int differ = 0, badMask = 0;
-  for (int y = 0; y < kIconSize; ++y) {
+  for (int y = 0; y < size; ++y) {
     const uchar* row = png.constScanLine(y);
-    const int fileRow = kIconSize - 1 - y;
-    for (int x = 0; x < kIconSize; ++x) {
+    const int fileRow = size - 1 - y;
+    for (int x = 0; x < size; ++x) {
       const uchar* px = row + 4 * x;
-      const char* bgra = bytes.constData() + pixels + (fileRow * kIconSize + x) * 4;
+      const char* bgra = dib.constData() + pixels + (fileRow * size + x) * 4;
       if (uchar(bgra[0]) != px[2] || uchar(bgra[1]) != px[1] || uchar(bgra[2]) != px[0] ||
           uchar(bgra[3]) != px[3])
         ++differ;
-      const bool masked =
-          uchar(bytes[masks + fileRow * kIcoMaskStride + x / 8]) & (0x80 >> (x % 8));
+      const bool masked = uchar(dib[masks + fileRow * stride + x / 8]) & (0x80 >> (x % 8));
       if (masked != (px[3] == 0)) ++badMask;
     }
   }
-  check.Expect(differ == 0, "windows/vintaro.ico has the pixels of vintaro.png (" +
+  check.Expect(differ == 0, name + ": the pixels of the PNG of that size (" +
                                 std::to_string(differ) + " differ)");
-  check.Expect(badMask == 0, "windows/vintaro.ico: the AND mask marks exactly the clear pixels (" +
+  check.Expect(badMask == 0, name + ": the AND mask marks exactly the clear pixels (" +
                                  std::to_string(badMask) + " wrong)");
+}
+
+// The Windows icon holds an entry for each of kIcoSizes, in the layout IcoBytes writes, each
+// with the pixels of the icon's PNG of its size.
+void CheckIco(const QString& dir, Checker& check) {
+  const QByteArray bytes = ReadAll(dir + QStringLiteral("/windows/vintaro.ico"));
+  const int count = int(kIcoSizes.size());
+  if (bytes.size() < kIcoHeaderSize + kIcoEntrySize * count || LittleEndian(bytes, 0, 2) != 0 ||
+      LittleEndian(bytes, 2, 2) != 1) {
+    check.Expect(false, "windows/vintaro.ico is an icon file with its entries");
+    return;
+  }
+  if (int(LittleEndian(bytes, 4, 2)) != count) {
+    check.Expect(false, "windows/vintaro.ico holds " + std::to_string(count) + " images");
+    return;
+  }
+  // The images follow the entries in their order, without gaps, to the end of the file.
+  qint64 next = kIcoHeaderSize + kIcoEntrySize * count;
+  for (int i = 0; i < count; ++i) {
+    const int size = kIcoSizes[i];
+    const std::string name =
+        "windows/vintaro.ico, " + std::to_string(size) + " x " + std::to_string(size);
+    const int entry = kIcoHeaderSize + kIcoEntrySize * i;
+    check.Expect(int(LittleEndian(bytes, entry, 1)) == (size & 0xFF) &&
+                     int(LittleEndian(bytes, entry + 1, 1)) == (size & 0xFF) &&
+                     LittleEndian(bytes, entry + 6, 2) == 32,
+                 name + ": its entry gives that size (256 as 0) and 32 bits per pixel");
+    const unsigned length = LittleEndian(bytes, entry + 8, 4);
+    const unsigned offset = LittleEndian(bytes, entry + 12, 4);
+    if (offset != next || offset + qint64(length) > bytes.size()) {
+      check.Expect(false, name + ": the image lies right after the one before");
+      return;
+    }
+    next = offset + qint64(length);
+    const QByteArray image = bytes.mid(offset, length);
+    const QString pngPath = dir + QLatin1Char('/') + IconPngPath(size);
+    if (IcoHoldsPng(size)) {
+      check.Expect(image == ReadAll(pngPath), name + ": the PNG of that size, byte for byte");
+      continue;
+    }
+    const QImage png = QImage(pngPath).convertToFormat(QImage::Format_RGBA8888);
+    if (png.size() != QSize(size, size)) {
+      check.Expect(false, name + ": the PNG of that size is there to compare with");
+      continue;
+    }
+    CheckDib(image, png, name, check);
+  }
+  check.Expect(next == bytes.size(), "windows/vintaro.ico ends with its last image");
+}
+
+// The scalable icon: an SVG on the icon's grid that draws what its largest PNG shows. The
+// two are drawn alike, so only the edges' antialiasing may tell them apart.
+void CheckSvg(const QString& dir, Checker& check) {
+  constexpr int kSvgTolerance = 24;  // per channel, of 255
+  const std::string name = IconSvgPath().toStdString();
+  QSvgRenderer svg(dir + QLatin1Char('/') + IconSvgPath());
+  if (!svg.isValid()) {
+    check.Expect(false, name + " is an SVG that Qt reads");
+    return;
+  }
+  check.Expect(svg.viewBoxF() == QRectF(0, 0, kIconGrid, kIconGrid) &&
+                   svg.defaultSize() == QSize(kIconGrid, kIconGrid),
+               name + " is 48 x 48 on a view box of 48 x 48");
+  const int size = kIconSizes.back();
+  const QImage png =
+      QImage(dir + QLatin1Char('/') + IconPngPath(size)).convertToFormat(QImage::Format_RGBA8888);
+  if (png.size() != QSize(size, size)) {
+    check.Expect(false, name + ": the largest PNG is there to compare with");
+    return;
+  }
+  QImage drawn = Canvas(size, size);
+  {
+    QPainter p(&drawn);
+    svg.render(&p);
+  }
+  drawn = drawn.convertToFormat(QImage::Format_RGBA8888);
+  int differ = 0;
+  for (int y = 0; y < size; ++y) {
+    const uchar* a = drawn.constScanLine(y);
+    const uchar* b = png.constScanLine(y);
+    for (int i = 0; i < 4 * size; i += 4) {
+      int most = 0;
+      for (int k = 0; k < 4; ++k) most = std::max(most, std::abs(a[i + k] - b[i + k]));
+      differ += most > kSvgTolerance;
+    }
+  }
+  check.Expect(differ <= size * size / 200,
+               name + " draws the " + std::to_string(size) + " x " + std::to_string(size) +
+                   " PNG (" + std::to_string(differ) + " pixels differ by more than " +
+                   std::to_string(kSvgTolerance) + ", at most 0.5 % may)");
 }
 
 int Check(const QString& dir) {
@@ -1389,8 +1647,9 @@ int Check(const QString& dir) {
   CheckBackground(dir, check);
   CheckPngs(dir, check);
   CheckIco(dir, check);
+  CheckSvg(dir, check);
   if (check.failures() == 0) {
-    check.Note("the nineteen pictures of the skin, the icon and the Windows icon pass");
+    check.Note("the nineteen pictures of the skin, the icons and the Windows icon pass");
   } else {
     check.Note(std::to_string(check.failures()) + " check(s) failed");
   }
@@ -1503,8 +1762,8 @@ int main(int argc, char** argv) {
   if (dir.isEmpty()) {
     std::fprintf(stderr,
                  "usage: vintaro-skin [--check] [--preview <png>] <folder>\n"
-                 "  draws the skin's nineteen pictures, the icon vintaro.png and\n"
-                 "  windows/vintaro.ico into <folder> and checks them;\n"
+                 "  draws the skin's nineteen pictures, the application's icon (its\n"
+                 "  icons/hicolor/ set) and windows/vintaro.ico into <folder> and checks them;\n"
                  "  --check only checks, --preview also composes the whole window\n");
     return 2;
   }
@@ -1515,10 +1774,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const Picture& picture : AllPictures()) {
-      if (!Save(picture.draw(), dir + QLatin1Char('/') + QLatin1String(picture.file))) return 1;
+      if (!Save(picture.draw(), dir + QLatin1Char('/') + picture.file)) return 1;
     }
-    if (!QDir().mkpath(dir + QStringLiteral("/windows")) ||
-        !SaveIco(IconPicture(), dir + QStringLiteral("/windows/vintaro.ico")))
+    if (!WriteFile(dir + QLatin1Char('/') + IconSvgPath(), IconSvg()) ||
+        !WriteFile(dir + QStringLiteral("/windows/vintaro.ico"), IcoBytes()))
       return 1;
   }
   const int result = Check(dir);

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# CPU while timing, natively on Wayland against X11, in the same run: the same executable on
+# sway's headless compositor (-platform wayland) and on a virtual X display with openbox
+# (-platform xcb), alternating from round to round. Each round starts the program, clicks
+# Start/Stop, checks that the read-out runs, lets it settle, and samples the CPU time of the
+# program and of its display server (sway, Xvfb) over WAYLAND_SECONDS. The table gives the
+# medians and the ratio Wayland / X11 (target: at most 1.2).
+#
+# Usage: bench/window/wayland.sh [BUILD_DIR]     (default: build/ at the top of the repository)
+# Environment: WAYLAND_ROUNDS (5), WAYLAND_SECONDS (15), WAYLAND_SETTLE (1).
+# Writes the table to BUILD_DIR/wayland-figures.txt.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+rounds=${WAYLAND_ROUNDS:-5}
+seconds=${WAYLAND_SECONDS:-15}
+settle=${WAYLAND_SETTLE:-1}
+exe="$build/vintaro"
+[ -x "$exe" ] || { echo "missing $exe: build the target vintaro first" >&2; exit 1; }
+
+# shellcheck source=SCRIPTDIR/../../scripts/deps.sh
+. "$root/scripts/deps.sh"
+vintaro_require_packages $VINTARO_X_PACKAGES
+work=$(mktemp -d)
+chmod 755 "$work"  # the compositor's user reaches its folder inside
+pid=
+cleanup() {
+  set +e
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "${pointer_pid:-}" ] && kill "$pointer_pid" 2>/dev/null
+  [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
+  vintaro_stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# X11: Xvfb with openbox.
+vintaro_start_virtual_display
+x11_display=$DISPLAY
+unset DISPLAY
+
+# Wayland: sway, headless, as nobody when we are root (sway refuses root).
+mkdir -p "$work/run/home"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R 65534:65534 "$work/run"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+chmod 700 "$work/run"
+printf 'output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color\ndefault_border none\n' >"$work/sway.config"
+chmod 644 "$work/sway.config"
+export XDG_RUNTIME_DIR="$work/run"
+HOME="$work/run/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 </dev/null &
+for _ in $(seq 1 100); do
+  compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null && compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null && break
+  sleep 0.1
+done
+compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null || {
+  cat "$work/sway.log" >&2
+  ls -la "$XDG_RUNTIME_DIR" >&2
+  echo "sway did not start" >&2
+  exit 1
+}
+WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
+SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
+export WAYLAND_DISPLAY SWAYSOCK
+sway_pid=$(pgrep -n -x sway)
+xvfb=$VINTARO_XVFB_PID
+coproc POINTER { python3 "$root/tests/e2e/wlpointer.py" 1280 800; }
+pointer_pid=$POINTER_PID
+pointer() { echo "$*" >&"${POINTER[1]}"; read -r _ <&"${POINTER[0]}"; }
+
+# utime + stime of a process, all its threads, in clock ticks.
+cpu_ticks() {
+  local s
+  s=$(<"/proc/$1/stat")
+  s=${s##*) }
+  # shellcheck disable=SC2086
+  set -- $s
+  echo $((${12} + ${13}))
+}
+hz=$(getconf CLK_TCK)
+
+# Where the window lies and what its read-out shows, on each display.
+x11_window() { DISPLAY=$x11_display xdotool search --onlyvisible --classname '^vintaro$' 2>/dev/null | head -n 1 || true; }
+wayland_rect() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "org.vintaro.vintaro":
+        r = node["rect"]; print(r["x"], r["y"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' | head -n 1
+}
+readout() { # readout x11|wayland X Y: the read-out's pixels as a signature
+  if [ "$1" = x11 ]; then DISPLAY=$x11_display import -window root "$work/screen.png"; else grim "$work/screen.png"; fi
+  convert "$work/screen.png" -crop "74x15+$(($2 + 72))+$(($3 + 306))" +repage -format %# info:
+}
+
+measure() { # measure x11|wayland: appends "program-cpu% server-cpu%" to $work/$1
+  local where=$1 x y window server t0 t1 s0 s1 w0 w1 a b
+  if [ "$where" = x11 ]; then
+    DISPLAY=$x11_display "$exe" -platform xcb >/dev/null 2>&1 &
+    pid=$!
+    server=$xvfb
+    for _ in $(seq 1 100); do window=$(x11_window); [ -n "$window" ] && break; sleep 0.2; done
+    eval "$(DISPLAY=$x11_display xdotool getwindowgeometry --shell "$window")"
+    x=$X
+    y=$Y
+    DISPLAY=$x11_display xdotool mousemove --window "$window" 109 147 click 1
+  else
+    "$exe" -platform wayland >/dev/null 2>&1 &
+    pid=$!
+    server=$sway_pid
+    for _ in $(seq 1 100); do [ -n "$(wayland_rect)" ] && break; sleep 0.2; done
+    read -r x y <<<"$(wayland_rect)"
+    sleep 0.5
+    pointer move $((x + 109)) $((y + 147))
+    pointer press left
+    pointer release left
+  fi
+  sleep 0.3
+  a=$(readout "$where" "$x" "$y")
+  sleep 0.3
+  b=$(readout "$where" "$x" "$y")
+  [ "$a" != "$b" ] || { echo "$where: the read-out does not run" >&2; exit 1; }
+  sleep "$settle"
+  t0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server"); w0=${EPOCHREALTIME/[.,]/}
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server"); w1=${EPOCHREALTIME/[.,]/}
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  awk -v t=$((t1 - t0)) -v s=$((s1 - s0)) -v w=$((w1 - w0)) -v hz="$hz" \
+    'BEGIN { printf "%.2f %.2f\n", 100 * t / hz / (w / 1e6), 100 * s / hz / (w / 1e6) }' >>"$work/$where"
+}
+
+for round in $(seq 1 "$rounds"); do
+  if [ $((round % 2)) = 1 ]; then order="x11 wayland"; else order="wayland x11"; fi
+  for where in $order; do measure "$where"; done
+  echo "round $round: X11 $(tail -n 1 "$work/x11"), Wayland $(tail -n 1 "$work/wayland") (program% server%)" >&2
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+px=$(cut -d' ' -f1 "$work/x11" | median)
+pw=$(cut -d' ' -f1 "$work/wayland" | median)
+sx=$(cut -d' ' -f2 "$work/x11" | median)
+sw=$(cut -d' ' -f2 "$work/wayland" | median)
+{
+  echo "Vintaro timing, $rounds rounds of ${seconds} s alternating, medians (one core = 100 %)"
+  echo "| | X11 (Xvfb, openbox) | Wayland (sway, headless) | Wayland / X11 | target |"
+  echo "|---|---|---|---|---|"
+  echo "| program CPU | $px % | $pw % | $(awk "BEGIN { printf \"%.2f\", $pw / $px }") | <= 1.2 |"
+  echo "| display server CPU | $sx % | $sw % | $(awk "BEGIN { printf \"%.2f\", $sw / ($sx > 0 ? $sx : 0.01) }") | |"
+} | tee "$build/wayland-figures.txt"
