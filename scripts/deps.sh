@@ -5,8 +5,8 @@
 VINTARO_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev \
 qt6-wayland qt6-translations-l10n libgl-dev libxcb1-dev zlib1g-dev libpng-dev libjpeg-dev fonts-wine \
 fonts-liberation"
-VINTARO_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox sway xwayland grim wtype \
-python3"
+VINTARO_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr sway xwayland \
+grim wtype python3"
 VINTARO_TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libjpeg-turbo-progs desktop-file-utils appstream librsvg2-bin debhelper dpkg-dev lintian"
 
 vintaro_missing_packages() {
