@@ -25,10 +25,6 @@ copy="$work/src"
 root="$work/root"
 . "$(dirname "$0")/lib.sh"
 # shellcheck disable=SC2317  # run through check, which shellcheck does not follow
-lacks() {  # lacks EXTENDED_REGEX FILE: no line of FILE matches
-  ! grep -Eq "$1" "$2"
-}
-# shellcheck disable=SC2317  # run through check, which shellcheck does not follow
 only() {  # only EXTENDED_REGEX FILE: every line of FILE matches
   ! grep -Evq "$1" "$2"
 }
@@ -168,12 +164,7 @@ if ! dpkg-deb -x "$deb" "$root" 2>"$work/extract.log"; then
 fi
 desktop="$root/usr/share/applications/org.vintaro.vintaro.desktop"
 if [ -f "$desktop" ]; then
-  desktop-file-validate "$desktop" >"$work/desktop-validate.txt" 2>&1
-  code=$?
-  cat "$work/desktop-validate.txt"
-  check "desktop-file-validate passes the packaged launcher" test "$code" = 0
-  check "desktop-file-validate gives no error or warning" \
-    lacks '(error|warning):' "$work/desktop-validate.txt"
+  check_launcher "$desktop" "the packaged launcher"
   entry() {  # entry KEY: the value of KEY in the launcher's [Desktop Entry] group
     sed -n '/^\[Desktop Entry\]/,/^\[/ s/^'"$1"'=//p' "$desktop" | head -n 1
   }

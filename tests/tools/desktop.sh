@@ -10,10 +10,6 @@ build=$1
 work=$2
 prefix="$work/prefix"
 . "$(dirname "$0")/lib.sh"
-# shellcheck disable=SC2317  # run through check, which shellcheck does not follow
-lacks() {  # lacks EXTENDED_REGEX FILE: no line of FILE matches
-  ! grep -Eq "$1" "$2"
-}
 cache_value() {  # cache_value NAME: a value from the build's CMakeCache.txt
   sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1
 }
@@ -90,12 +86,7 @@ for file in "$desktop" "$metainfo"; do
 done
 
 # The validators: errors and warnings fail; desktop-file-validate's hints are shown.
-desktop-file-validate "$desktop" >"$work/desktop-validate.txt" 2>&1
-code=$?
-cat "$work/desktop-validate.txt"
-check "desktop-file-validate passes the launcher" test "$code" = 0
-check "desktop-file-validate gives no error or warning" \
-  lacks '(error|warning):' "$work/desktop-validate.txt"
+check_launcher "$desktop" "the launcher"
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream-validate.txt" 2>&1
 code=$?
 cat "$work/appstream-validate.txt"
