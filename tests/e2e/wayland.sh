@@ -128,8 +128,16 @@ for button in left right; do
   y0=$Y
   pointer move $((X + 108)) $((Y + 60))
   pointer press "$button"
-  for i in $(seq 1 10); do pointer move $((x0 + 108 + 8 * i)) $((y0 + 60 + 6 * i)); done
-  moved() { geometry && [ "$X,$Y" != "$x0,$y0" ]; }
+  step=0
+  # The compositor's move goes with the pointer's motion from when it takes over: the hand
+  # moves on a little at a time until the window follows.
+  moved() {
+    geometry && [ "$X,$Y" != "$x0,$y0" ] && return 0
+    step=$((step + 1))
+    pointer move $((x0 + 108 + 4 * step)) $((y0 + 60 + 3 * step))
+    return 1
+  }
+  for _ in $(seq 1 10); do moved && break; done
   wait_until moved || fail "dragging with the $button button did not move the window"
   pointer release "$button"
 done
