@@ -12,30 +12,32 @@ out=$(realpath -m "$2")
 E2E_DISPLAY=wayland
 . "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out/files" "$out/run"
-mkdir -p "$out/files" "$out/run/home"
+rm -rf "$out/files"
+mkdir -p "$out/files"
 
-# The compositor's user: nobody when we are root.
+# What the compositor's user reads and writes lies in a scratch folder under /tmp, which that
+# user can reach wherever this tree is: its runtime folder, its home, its configuration, and
+# the copy of the program it runs under XWayland. The compositor's user: nobody when we are root.
+scratch=$(mktemp -d /tmp/vintaro-wayland.XXXXXX)
+chmod 755 "$scratch"
+mkdir -p "$scratch/run" "$scratch/home"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
-  chown 65534:65534 "$out/run" "$out/run/home"
+  chown 65534:65534 "$scratch/run" "$scratch/home"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 fi
-chmod 700 "$out/run"
-export XDG_RUNTIME_DIR="$out/run"
+chmod 700 "$scratch/run"
+export XDG_RUNTIME_DIR="$scratch/run"
 unset DISPLAY WAYLAND_DISPLAY
-cat >"$out/sway.config" <<'EOF'
-output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color
-default_border none
-focus_follows_mouse no
-EOF
-chmod 644 "$out/sway.config"
+printf '%s\n' 'output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color' \
+  'default_border none' 'focus_follows_mouse no' >"$scratch/sway.config"
+chmod 644 "$scratch/sway.config"
 x11_before=$(ls /tmp/.X11-unix 2>/dev/null || true)
-HOME="$out/run/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  "${as_user[@]}" sway -c "$out/sway.config" >"$out/sway.log" 2>&1 &
+HOME="$scratch/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  "${as_user[@]}" sway -c "$scratch/sway.config" >"$out/sway.log" 2>&1 &
 compositor=$!
 pointer_pid=
-trap 'set +e; kill "${app:-}" "${xapp:-}" "${pointer_pid:-}" 2>/dev/null; kill "$compositor" 2>/dev/null; wait 2>/dev/null' EXIT
+trap 'set +e; kill "${app:-}" "${xapp:-}" "${pointer_pid:-}" 2>/dev/null; kill "$compositor" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
 # sway names its socket (wayland-0 in a runtime folder of its own) and its IPC socket.
 sway_up() {
   compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
@@ -174,9 +176,8 @@ app=
 # Under XWayland: the compositor's X server, reached as its own user.
 x11_socket() { comm -13 <(echo "$x11_before") <(ls /tmp/.X11-unix 2>/dev/null) | head -n 1; }
 wait_until test -n "$(x11_socket)" || fail "sway offers no XWayland display"
-# The compositor's user runs it from a copy it can surely read.
-cp "$exe" "$out/run/vintaro"
-HOME="$out/run/home" DISPLAY=":$(x11_socket | tr -d X)" "${as_user[@]}" "$out/run/vintaro" -platform xcb \
+cp "$exe" "$scratch/vintaro"
+HOME="$scratch/home" DISPLAY=":$(x11_socket | tr -d X)" "${as_user[@]}" "$scratch/vintaro" -platform xcb \
   >"$out/vintaro-x11.log" 2>&1 &
 xapp=$!
 wait_until geometry || fail "no window under XWayland ($(cat "$out/vintaro-x11.log"))"
