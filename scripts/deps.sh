@@ -75,3 +75,67 @@ vintaro_stop_virtual_display() {
   wait 2>/dev/null
   return 0
 }
+
+# Starts sway's headless compositor (1280 x 800, desktop colour #204060) for a Wayland test or
+# benchmark, and exports XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK. sway refuses to run as
+# root: then it runs as nobody, and VINTARO_SWAY_USER holds the command prefix that runs a
+# program as that user too (empty otherwise). What that user reads and writes lies in
+# VINTARO_SWAY_SCRATCH under /tmp, which it can reach wherever the tree lies. sway's output goes
+# to VINTARO_SWAY_LOG (nowhere by default). Fails, after printing that output, when sway does
+# not come up within VINTARO_DISPLAY_WAIT seconds (30).
+vintaro_start_headless_sway() {
+  local log=${VINTARO_SWAY_LOG:-/dev/null} deadline
+  VINTARO_SWAY_SCRATCH=$(mktemp -d /tmp/vintaro-sway.XXXXXX)
+  chmod 755 "$VINTARO_SWAY_SCRATCH"
+  mkdir -p "$VINTARO_SWAY_SCRATCH/run" "$VINTARO_SWAY_SCRATCH/home"
+  VINTARO_SWAY_USER=()
+  if [ "$(id -u)" = 0 ]; then
+    chown 65534:65534 "$VINTARO_SWAY_SCRATCH/run" "$VINTARO_SWAY_SCRATCH/home"
+    VINTARO_SWAY_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  fi
+  chmod 700 "$VINTARO_SWAY_SCRATCH/run"
+  printf '%s\n' 'output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color' \
+    'default_border none' 'focus_follows_mouse no' >"$VINTARO_SWAY_SCRATCH/sway.config"
+  chmod 644 "$VINTARO_SWAY_SCRATCH/sway.config"
+  export XDG_RUNTIME_DIR="$VINTARO_SWAY_SCRATCH/run"
+  unset WAYLAND_DISPLAY SWAYSOCK
+  (unset DISPLAY
+   HOME="$VINTARO_SWAY_SCRATCH/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+     WLR_RENDERER=pixman exec "${VINTARO_SWAY_USER[@]}" sway -c "$VINTARO_SWAY_SCRATCH/sway.config") \
+    >"$log" 2>&1 </dev/null &
+  VINTARO_SWAY_PID=$!
+  # sway names its sockets itself: wayland-N and sway-ipc.*.sock in its runtime folder.
+  deadline=$((SECONDS + ${VINTARO_DISPLAY_WAIT:-30}))
+  until compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
+    compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; do
+    if ! kill -0 "$VINTARO_SWAY_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      [ "$log" != /dev/null ] && cat "$log" >&2
+      echo "sway did not start" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
+  SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
+  export WAYLAND_DISPLAY SWAYSOCK
+}
+
+vintaro_stop_headless_sway() {
+  [ -n "${VINTARO_SWAY_PID:-}" ] && kill "$VINTARO_SWAY_PID" 2>/dev/null && wait "$VINTARO_SWAY_PID" 2>/dev/null
+  [ -n "${VINTARO_SWAY_SCRATCH:-}" ] && rm -rf "$VINTARO_SWAY_SCRATCH"
+  return 0
+}
+
+# The place of the window of Vintaro on sway's screen, as "X Y WIDTH HEIGHT" (nothing while
+# there is none): natively on Wayland by its application id, under XWayland by its class.
+vintaro_sway_window_rect() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "org.vintaro.vintaro" or (node.get("window_properties") or {}).get("class") == "Vintaro":
+        r = node["rect"]
+        print(r["x"], r["y"], r["width"], r["height"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' | head -n 1
+}

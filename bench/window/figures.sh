@@ -55,17 +55,8 @@ vintaro_start_virtual_display
 xvfb=$VINTARO_XVFB_PID
 hz=$(getconf CLK_TCK)
 
-# utime + stime of a process, all its threads, in clock ticks.
-cpu_ticks() {
-  local s
-  s=$(<"/proc/$1/stat")
-  s=${s##*) }  # fields from 3 (state) on; the command name may hold spaces
-  # shellcheck disable=SC2086
-  set -- $s
-  echo $((${12} + ${13}))
-}
-
-now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$root/bench/window/lib.sh"
 
 # The visible 444 x 383 window of WM_CLASS instance $1 (not, say, a message box of the same
 # program), waiting up to 20 s for it.

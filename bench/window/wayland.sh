@@ -24,13 +24,12 @@ exe="$build/vintaro"
 . "$root/scripts/deps.sh"
 vintaro_require_packages $VINTARO_X_PACKAGES
 work=$(mktemp -d)
-chmod 755 "$work"  # the compositor's user reaches its folder inside
 pid=
 cleanup() {
   set +e
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "${pointer_pid:-}" ] && kill "$pointer_pid" 2>/dev/null
-  [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
+  vintaro_stop_headless_sway
   vintaro_stop_virtual_display
   rm -rf "$work"
 }
@@ -41,61 +40,21 @@ vintaro_start_virtual_display
 x11_display=$DISPLAY
 unset DISPLAY
 
-# Wayland: sway, headless, as nobody when we are root (sway refuses root).
-mkdir -p "$work/run/home"
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chown -R 65534:65534 "$work/run"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-fi
-chmod 700 "$work/run"
-printf 'output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color\ndefault_border none\n' >"$work/sway.config"
-chmod 644 "$work/sway.config"
-export XDG_RUNTIME_DIR="$work/run"
-HOME="$work/run/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 </dev/null &
-for _ in $(seq 1 100); do
-  compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null && compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null && break
-  sleep 0.1
-done
-compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null || {
-  cat "$work/sway.log" >&2
-  ls -la "$XDG_RUNTIME_DIR" >&2
-  echo "sway did not start" >&2
-  exit 1
-}
-WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
-SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
-export WAYLAND_DISPLAY SWAYSOCK
-sway_pid=$(pgrep -n -x sway)
+# Wayland: sway, headless.
+VINTARO_SWAY_LOG="$work/sway.log" vintaro_start_headless_sway
+sway_pid=$VINTARO_SWAY_PID
 xvfb=$VINTARO_XVFB_PID
 coproc POINTER { python3 "$root/tests/e2e/wlpointer.py" 1280 800; }
 pointer_pid=$POINTER_PID
 pointer() { echo "$*" >&"${POINTER[1]}"; read -r _ <&"${POINTER[0]}"; }
 
-# utime + stime of a process, all its threads, in clock ticks.
-cpu_ticks() {
-  local s
-  s=$(<"/proc/$1/stat")
-  s=${s##*) }
-  # shellcheck disable=SC2086
-  set -- $s
-  echo $((${12} + ${13}))
-}
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$root/bench/window/lib.sh"
 hz=$(getconf CLK_TCK)
 
 # Where the window lies and what its read-out shows, on each display.
 x11_window() { DISPLAY=$x11_display xdotool search --onlyvisible --classname '^vintaro$' 2>/dev/null | head -n 1 || true; }
-wayland_rect() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("app_id") == "org.vintaro.vintaro":
-        r = node["rect"]; print(r["x"], r["y"])
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' | head -n 1
-}
+wayland_rect() { vintaro_sway_window_rect | cut -d' ' -f1,2; }
 readout() { # readout x11|wayland X Y: the read-out's pixels as a signature
   if [ "$1" = x11 ]; then DISPLAY=$x11_display import -window root "$work/screen.png"; else grim "$work/screen.png"; fi
   convert "$work/screen.png" -crop "74x15+$(($2 + 72))+$(($3 + 306))" +repage -format %# info:
@@ -129,9 +88,9 @@ measure() { # measure x11|wayland: appends "program-cpu% server-cpu%" to $work/$
   b=$(readout "$where" "$x" "$y")
   [ "$a" != "$b" ] || { echo "$where: the read-out does not run" >&2; exit 1; }
   sleep "$settle"
-  t0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server"); w0=${EPOCHREALTIME/[.,]/}
+  t0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server"); w0=$(now_us)
   sleep "$seconds"
-  t1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server"); w1=${EPOCHREALTIME/[.,]/}
+  t1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server"); w1=$(now_us)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=

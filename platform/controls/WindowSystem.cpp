@@ -11,6 +11,14 @@
 #include <xcb/xcb.h>
 #endif
 
+namespace {
+
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
+
 #ifdef VINTARO_HAVE_XCB
 namespace {
 
@@ -49,7 +57,7 @@ bool PointerButtonHeld(const QWindow& Window, Qt::MouseButton Button) {
 }
 
 bool WindowsComposited() {
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
+  if (OnWayland()) return true;
 #ifdef VINTARO_HAVE_XCB
   xcb_connection_t* connection = X11Connection();
   if (!connection) return false;
@@ -78,5 +86,5 @@ bool WindowsComposited() {
 }
 
 bool ProgramsPlaceWindows() {
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return !OnWayland();
 }

@@ -18,7 +18,6 @@ wait_until composed || fail "xcompmgr did not start"
 start_program
 depth=$(xwininfo -id "$window" | sed -n 's/.*Depth: //p')
 [ "$depth" = 32 ] || fail "the window's visual is $depth bits deep, not a translucent 32"
-key_pixels() { convert "$1" -fill black +opaque 'rgb(221,48,134)' -fill white -opaque 'rgb(221,48,134)' -format '%[fx:int(mean*w*h+0.5)]' info:; }
 file=$(shot composed)
 [ "$(key_pixels "$file")" = 0 ] || fail "$(key_pixels "$file") pixels of the key colour show"
 # The window's corner shows what the desktop shows far from it.

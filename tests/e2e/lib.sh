@@ -48,6 +48,11 @@ pixel() { # pixel FILE X Y
   convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+# How many pixels of screenshot FILE have exactly the window's colour key (221, 48, 134).
+key_pixels() {
+  convert "$1" -fill black +opaque 'rgb(221,48,134)' -fill white -opaque 'rgb(221,48,134)' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
 # The part of screenshot FILE at X Y W H (window coordinates) as a signature.
 region() { convert "$1" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -format %# info:; }
 # The read-out's pixels in screenshot FILE, as a signature: equal when it shows the same text.

@@ -15,56 +15,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out/files"
 mkdir -p "$out/files"
 
-# What the compositor's user reads and writes lies in a scratch folder under /tmp, which that
-# user can reach wherever this tree is: its runtime folder, its home, its configuration, and
-# the copy of the program it runs under XWayland. The compositor's user: nobody when we are root.
-scratch=$(mktemp -d /tmp/vintaro-wayland.XXXXXX)
-chmod 755 "$scratch"
-mkdir -p "$scratch/run" "$scratch/home"
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chown 65534:65534 "$scratch/run" "$scratch/home"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-fi
-chmod 700 "$scratch/run"
-export XDG_RUNTIME_DIR="$scratch/run"
-unset DISPLAY WAYLAND_DISPLAY
-printf '%s\n' 'output HEADLESS-1 resolution 1280x800 position 0 0 background #204060 solid_color' \
-  'default_border none' 'focus_follows_mouse no' >"$scratch/sway.config"
-chmod 644 "$scratch/sway.config"
+unset DISPLAY
 x11_before=$(ls /tmp/.X11-unix 2>/dev/null || true)
-HOME="$scratch/home" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  "${as_user[@]}" sway -c "$scratch/sway.config" >"$out/sway.log" 2>&1 &
-compositor=$!
 pointer_pid=
-trap 'set +e; kill "${app:-}" "${xapp:-}" "${pointer_pid:-}" 2>/dev/null; kill "$compositor" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
-# sway names its socket (wayland-0 in a runtime folder of its own) and its IPC socket.
-sway_up() {
-  compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" >/dev/null &&
-    compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null
-}
-wait_until sway_up || {
-  cat "$out/sway.log"
-  fail "sway did not start"
-}
-WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -n 1)")
-SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n 1)
-export WAYLAND_DISPLAY SWAYSOCK
+trap 'set +e; kill "${app:-}" "${xapp:-}" "${pointer_pid:-}" 2>/dev/null; vintaro_stop_headless_sway' EXIT
+VINTARO_SWAY_LOG="$out/sway.log" vintaro_start_headless_sway || fail "sway did not start"
 echo "ok: sway runs headless on $WAYLAND_DISPLAY"
 
 capture() { grim "$1"; }
 # The window's place on the screen, from the compositor: sets X Y WIDTH HEIGHT.
 geometry() {
   local rect
-  rect=$(swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("app_id") == "org.vintaro.vintaro" or (node.get("window_properties") or {}).get("class") == "Vintaro":
-        r = node["rect"]
-        print(r["x"], r["y"], r["width"], r["height"])
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' | head -n 1)
+  rect=$(vintaro_sway_window_rect)
   [ -n "$rect" ] || return 1
   read -r X Y WIDTH HEIGHT <<<"$rect"
 }
@@ -92,7 +54,6 @@ click() { # click X Y (window coordinates)
 # The look: no pixel of the key colour (221, 48, 134) anywhere, and the desktop's colour
 # (32, 64, 96) in three corners of the window and above the log's panel, all outside the
 # figure (the panel fills the fourth corner).
-key_pixels() { convert "$1" -fill black +opaque 'rgb(221,48,134)' -fill white -opaque 'rgb(221,48,134)' -format '%[fx:int(mean*w*h+0.5)]' info:; }
 check_look() { # check_look NAME
   local file
   file=$(shot "$1")
@@ -176,8 +137,10 @@ app=
 # Under XWayland: the compositor's X server, reached as its own user.
 x11_socket() { comm -13 <(echo "$x11_before") <(ls /tmp/.X11-unix 2>/dev/null) | head -n 1; }
 wait_until test -n "$(x11_socket)" || fail "sway offers no XWayland display"
-cp "$exe" "$scratch/vintaro"
-HOME="$scratch/home" DISPLAY=":$(x11_socket | tr -d X)" "${as_user[@]}" "$scratch/vintaro" -platform xcb \
+# The compositor's user runs it from a copy it can reach wherever this tree lies.
+cp "$exe" "$VINTARO_SWAY_SCRATCH/vintaro"
+HOME="$VINTARO_SWAY_SCRATCH/home" DISPLAY=":$(x11_socket | tr -d X)" "${VINTARO_SWAY_USER[@]}" \
+  "$VINTARO_SWAY_SCRATCH/vintaro" -platform xcb \
   >"$out/vintaro-x11.log" 2>&1 &
 xapp=$!
 wait_until geometry || fail "no window under XWayland ($(cat "$out/vintaro-x11.log"))"
