@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -102,6 +103,35 @@ class TForm::Window final : public QWidget {
     if (FMove == Move::None) return QWidget::mouseReleaseEvent(Event);
     if (!(Event->buttons() & FButton)) EndMove();
   }
+  // Where the compositor paces frames, the window paints at most once per frame: a paint asked
+  // for while a frame is on its way waits for the compositor's call for the next one. Each
+  // frame costs the program a round of messages with the compositor, and a read-out ticking
+  // faster than the screen shows frames would pay for frames nobody sees.
+  bool event(QEvent* Event) override {
+    if (Event->type() != QEvent::UpdateRequest || !FPaced || !windowHandle())
+      return QWidget::event(Event);
+    if (FFramePending) {
+      FPaintWanted = true;
+      return true;
+    }
+    const bool handled = QWidget::event(Event);
+    FFramePending = true;
+    windowHandle()->installEventFilter(this);
+    windowHandle()->requestUpdate();
+    return handled;
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // The window's own update request means the next frame may be drawn. It is taken here:
+    // passed on, it would repaint the whole window.
+    if (Watched != windowHandle() || Event->type() != QEvent::UpdateRequest || !FFramePending)
+      return false;
+    FFramePending = false;
+    if (FPaintWanted) {
+      FPaintWanted = false;
+      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    return true;
+  }
   void changeEvent(QEvent* Event) override {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::LocaleChange) FForm.LocaleChanged();
@@ -122,6 +152,9 @@ class TForm::Window final : public QWidget {
   }
 
   TForm& FForm;
+  const bool FPaced = CompositorPacesFrames();
+  bool FFramePending = false;
+  bool FPaintWanted = false;
   Move FMove = Move::None;
   Qt::MouseButton FButton = Qt::NoButton;
   QPoint FPressedAt;

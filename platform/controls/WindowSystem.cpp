@@ -88,3 +88,7 @@ bool WindowsComposited() {
 bool ProgramsPlaceWindows() {
   return !OnWayland();
 }
+
+bool CompositorPacesFrames() {
+  return OnWayland();
+}

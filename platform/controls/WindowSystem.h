@@ -18,3 +18,7 @@ bool WindowsComposited();
 
 // Whether a program may place its own windows on the screen (not on Wayland).
 bool ProgramsPlaceWindows();
+
+// Whether the compositor tells each window when to draw its next frame (Wayland's frame
+// callbacks): paints beyond one per frame are never seen there.
+bool CompositorPacesFrames();
