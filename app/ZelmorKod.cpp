@@ -89,6 +89,7 @@ void TZelmorOkno::FormCreate(TObject*) {
   StartStopMouseLeave(this);
   NextMouseLeave(this);
   ResetMouseLeave(this);
+  DescribeControls();
 }
 
 void TZelmorOkno::TloMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

@@ -52,6 +52,9 @@ class TZelmorOkno : public TForm {
 
   // Runs once, after every component of the window has been built from the form description.
   void FormCreate(TObject* Sender);
+  // Names the buttons, the read-out and the pictures for assistive technology, and sets the
+  // keys, the order of Tab and the tooltips (app/Keyboard.cpp).
+  void DescribeControls();
   // A press on the background or the dial, with any button, moves the window.
   void TloMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void MinimalizujClick(TObject* Sender);

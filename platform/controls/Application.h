@@ -47,6 +47,10 @@ class TApplication : public TComponent {
   }
 
   TForm* MainForm() const { return FMainForm; }
+  // A form that goes away is no longer the main form; the next one created becomes it.
+  void FormDestroyed(const TForm* Form) {
+    if (FMainForm == Form) FMainForm = nullptr;
+  }
   // Shows the main form and runs the event loop until it is closed; returns the exit code.
   int Run();
   void Minimize();

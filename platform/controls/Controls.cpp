@@ -1,9 +1,14 @@
 #include "platform/controls/Controls.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/controls/Accessible.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
 
@@ -38,21 +43,44 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Keys, Qt::MouseButtons Buttons) {
   return shift;
 }
 
+std::unordered_map<const QWidget*, TControl*>& ControlsByWidget() {
+  static std::unordered_map<const QWidget*, TControl*> controls;
+  return controls;
+}
+
 }  // namespace
 
 // Turns a widget's mouse events into the control's events: a press fires OnMouseDown, a release
 // of the left button over the control after a left press on it fires OnClick, and the pointer
-// crossing its edge fires OnMouseEnter and OnMouseLeave.
+// crossing its edge fires OnMouseEnter and OnMouseLeave. For a control that Tab reaches, tells
+// the form where the keyboard focus is.
 //
 // The second press of a quick double-click comes from Qt as a double-click event. It is a press
 // like any other (marked ssDouble), and its release a click: two quick clicks on a button are
 // two clicks, as on Qt's and GTK's own buttons.
-class TControl::MouseWatcher final : public QObject {
+class TControl::InputWatcher final : public QObject {
  public:
-  explicit MouseWatcher(TControl& Control) : FControl(Control) {}
+  explicit InputWatcher(TControl& Control) : FControl(Control) {}
+
+  void WatchMouseOf(QObject* Target) {
+    FMouseTargets.push_back(Target);
+    Target->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        if (Watched == FControl.FWidget && FControl.FTabStop)
+          if (TForm* form = FControl.ParentForm())
+            form->FocusMoved(Event->type() == QEvent::FocusIn ? &FControl : nullptr);
+        return false;
+      default:
+        break;
+    }
+    if (std::find(FMouseTargets.begin(), FMouseTargets.end(), Watched) == FMouseTargets.end())
+      return false;
     switch (Event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
@@ -92,6 +120,7 @@ class TControl::MouseWatcher final : public QObject {
 
  private:
   TControl& FControl;
+  std::vector<QObject*> FMouseTargets;
 };
 
 const TClassInfo& TControl::StaticClass() {
@@ -108,18 +137,50 @@ const TClassInfo& TControl::StaticClass() {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
+  if (TForm* form = ParentForm()) form->ControlGone(*this);
+  ControlsByWidget().erase(FWidget);
   delete FWatcher;
   delete FWidget;
 }
 
+TControl* TControl::OfWidget(const QWidget* Widget) {
+  auto it = ControlsByWidget().find(Widget);
+  return it == ControlsByWidget().end() ? nullptr : it->second;
+}
+
 void TControl::SetWidget(QWidget* Widget, bool WatchMouse) {
   FWidget = Widget;
+  ControlsByWidget()[FWidget] = this;
   if (WatchMouse) WatchMouseOf(FWidget);
 }
 
+TControl::InputWatcher& TControl::Watcher() {
+  if (!FWatcher) FWatcher = new InputWatcher(*this);
+  return *FWatcher;
+}
+
 void TControl::WatchMouseOf(QWidget* Target) {
-  if (!FWatcher) FWatcher = new MouseWatcher(*this);
-  Target->installEventFilter(FWatcher);
+  Watcher().WatchMouseOf(Target);
+}
+
+void TControl::SetHint(const std::string& Value) {
+  FHint = Value;
+  if (FWidget) FWidget->setToolTip(QString::fromStdString(Value));
+}
+
+void TControl::SetTabStop(bool Value) {
+  if (!FWidget || Value == FTabStop) return;
+  FTabStop = Value;
+  if (FTabStop) FWidget->installEventFilter(&Watcher());
+  FWidget->setFocusPolicy(FTabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TControl::SetAccessible(TAccessibleRole Role, const std::string& Name,
+                             const std::string& Description) {
+  FAccessibleRole = Role;
+  FAccessibleName = Name;
+  FAccessibleDescription = Description;
+  InstallAccessibleControls();
 }
 
 void TControl::SetParentComponent(TComponent* Parent) {

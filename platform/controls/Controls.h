@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Classes.h"
 
@@ -29,6 +30,15 @@ using TShiftState = uint32_t;
 
 // Sender, the button pressed, the keys and buttons held, and the point in the control.
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+
+// What a control is to assistive technology (screen readers and the like).
+enum TAccessibleRole {
+  arDefault,     // whatever its widget is by nature
+  arButton,      // a push button, whose press action clicks it
+  arText,        // a line of text, named by the text it shows
+  arDecoration,  // a picture that only decorates
+  arHidden,      // left out: part of another control (a button's caption beside its picture)
+};
 
 // The mouse pointer's shape over a control.
 using TCursor = int32_t;
@@ -55,6 +65,25 @@ class TControl : public TComponent {
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+  // The tooltip shown after the pointer has rested on the control (none while empty).
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value);
+  // Whether Tab reaches the control. A control reached this way shows the form's focus mark,
+  // and Space or Enter press it as they press any toolkit's button (see TForm::AddKey). A
+  // click never gives it the focus.
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  // What assistive technology sees: a role, a name (for arText, the text shown) and a
+  // description.
+  TAccessibleRole AccessibleRole() const { return FAccessibleRole; }
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  const std::string& AccessibleDescription() const { return FAccessibleDescription; }
+  void SetAccessible(TAccessibleRole Role, const std::string& Name = {},
+                     const std::string& Description = {});
+  // The text the control shows, if it shows one.
+  virtual std::string ShownText() const { return {}; }
+  // The control whose widget is Widget, or nullptr.
+  static TControl* OfWidget(const QWidget* Widget);
 
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
@@ -67,7 +96,8 @@ class TControl : public TComponent {
   TComponent* GetParentComponent() const override { return FParent; }
   void SetParentComponent(TComponent* Parent) override;
 
-  // Fires the events as the user's mouse would; the widget's events come here.
+  // Fires the events as the user's mouse would; the widget's events come here. A key that
+  // presses the control fires MouseEnter while it is down and Click as it goes down.
   void Click();
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void MouseEnter();
@@ -82,13 +112,20 @@ class TControl : public TComponent {
   virtual void BoundsChanged() {}
 
  private:
-  class MouseWatcher;
-  friend class MouseWatcher;
+  class InputWatcher;
+  friend class InputWatcher;
+
+  InputWatcher& Watcher();
 
   QWidget* FWidget = nullptr;
-  MouseWatcher* FWatcher = nullptr;
+  InputWatcher* FWatcher = nullptr;
   TComponent* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TCursor FCursor = crDefault;
   bool FPressed = false;
+  std::string FHint;
+  bool FTabStop = false;
+  TAccessibleRole FAccessibleRole = arDefault;
+  std::string FAccessibleName;
+  std::string FAccessibleDescription;
 };

@@ -5,11 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
@@ -18,7 +22,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
+#include "platform/controls/Accessible.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/WindowSystem.h"
 
 namespace {
@@ -161,6 +167,95 @@ class TForm::Window final : public QWidget {
   QPoint FGrabOffset;
 };
 
+// Presses controls by keys (see AddKey), watching every key event of the application: a key
+// goes to whichever widget of the window has the focus, and a key held while a menu or dialog
+// opened by its press comes up in that menu or dialog.
+class TForm::KeyWatcher final : public QObject {
+ public:
+  explicit KeyWatcher(TForm& Form) : FForm(Form) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  void Add(QKeyCombination Key, TControl& Control) { FKeys.emplace_back(Key, &Control); }
+  void Forget(const TControl& Control) {
+    std::erase_if(FKeys, [&](const auto& k) { return k.second == &Control; });
+    if (FHeld == &Control) FHeld = nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyRelease) {
+      auto* e = static_cast<QKeyEvent*>(Event);
+      if (FHeld && e->key() == FHeldKey && !e->isAutoRepeat()) Release();
+      return false;
+    }
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType() ||
+        static_cast<QWidget*>(Watched)->window() != FForm.FWindow.get())
+      return false;
+    auto* e = static_cast<QKeyEvent*>(Event);
+    TControl* target = Target(*e);
+    if (!target) return false;
+    if (e->isAutoRepeat() || FHeld) return true;
+    FHeld = target;
+    FHeldKey = e->key();
+    target->MouseEnter();
+    target->Click();
+    return true;
+  }
+
+ private:
+  TControl* Target(const QKeyEvent& Event) const {
+    const Qt::KeyboardModifiers modifiers = Event.modifiers() & ~Qt::KeypadModifier;
+    const int key = Event.key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !modifiers)
+      if (TControl* focused = TControl::OfWidget(QApplication::focusWidget()))
+        if (focused->TabStop()) return focused;
+    const QKeyCombination pressed(modifiers, static_cast<Qt::Key>(key));
+    for (const auto& [combination, control] : FKeys)
+      if (combination == pressed) return control;
+    return nullptr;
+  }
+  void Release() {
+    TControl* control = FHeld;
+    FHeld = nullptr;
+    if (!control->Widget() || !control->Widget()->underMouse()) control->MouseLeave();
+  }
+
+  TForm& FForm;
+  std::vector<std::pair<QKeyCombination, TControl*>> FKeys;
+  TControl* FHeld = nullptr;  // pressed by the key FHeldKey, which is still down
+  int FHeldKey = 0;
+};
+
+// The mark on the control that has the keyboard focus: a dotted line, black on white, along
+// the control's edge, drawn over whatever the control shows.
+class TForm::FocusMark final : public QWidget {
+ public:
+  explicit FocusMark(QWidget* Parent) : QWidget(Parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    HideFromAccessibility(this);
+    hide();
+  }
+
+  void Mark(const QWidget* Target) {
+    if (!Target) return hide();
+    setGeometry(QRect(Target->mapTo(parentWidget(), QPoint(0, 0)), Target->size()));
+    raise();
+    show();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect edge = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(edge);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(edge);
+  }
+};
+
 const TClassInfo& TForm::StaticClass() {
   static const TClassInfo info = BuildClassInfo<TForm, TComponent>("TForm", [](auto& c) {
     c.Integer("Left", &TForm::Left);
@@ -183,11 +278,42 @@ const TClassInfo& TForm::StaticClass() {
   return info;
 }
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FWindow(std::make_unique<Window>(*this)) {}
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FWindow(std::make_unique<Window>(*this)) {
+  RegisterAccessibleForm(FWindow.get());
+}
 
 TForm::~TForm() {
   // The components go first: their widgets live inside the window.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FKeys.reset();
+  UnregisterAccessibleForm(FWindow.get());
+  Application().FormDestroyed(this);
+}
+
+void TForm::AddKey(const std::string& Key, TControl& Control) {
+  const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(Key));
+  if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+    throw EConvertError(Format("Not a key: \"%s\"", Key.c_str()));
+  if (!FKeys) FKeys = std::make_unique<KeyWatcher>(*this);
+  FKeys->Add(sequence[0], Control);
+}
+
+void TForm::SetTabOrder(const std::vector<TControl*>& Controls) {
+  for (size_t i = 1; i < Controls.size(); ++i)
+    QWidget::setTabOrder(Controls[i - 1]->Widget(), Controls[i]->Widget());
+}
+
+void TForm::FocusMoved(TControl* Control) {
+  if (!FFocusMark) {
+    if (!Control) return;
+    FFocusMark = new FocusMark(FWindow.get());
+  }
+  FFocusMark->Mark(Control ? Control->Widget() : nullptr);
+}
+
+void TForm::ControlGone(TControl& Control) {
+  if (FKeys) FKeys->Forget(Control);
+  if (FFocusMark && Control.Widget() && Control.Widget()->hasFocus()) FFocusMark->Mark(nullptr);
 }
 
 void TForm::InitFromResource() {

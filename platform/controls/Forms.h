@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
@@ -20,6 +21,7 @@
 #include "platform/controls/Graphics.h"
 
 class QWidget;
+class TControl;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition {
@@ -90,6 +92,20 @@ class TForm : public TComponent {
   void PressBegins(Qt::MouseButton Button, QPoint Global);
   void PressHandled();
 
+  // Makes Key (a key with its modifiers, in Qt's portable text: "Space", "Return", "Ctrl+S")
+  // press Control wherever the focus is in the window, except Space and Enter on a control that
+  // Tab reached, which press that control. A key pressing a control fires its OnMouseEnter (its
+  // look under the pointer) and then its OnClick as the key goes down, and its OnMouseLeave as
+  // the key comes up, unless the pointer is on the control. A held key's repeats do nothing.
+  void AddKey(const std::string& Key, TControl& Control);
+  // Tab moves the keyboard focus through Controls in this order, and from the last back to the
+  // first; Shift+Tab the other way.
+  void SetTabOrder(const std::vector<TControl*>& Controls);
+  // The controls tell the form where the keyboard focus went among those Tab reaches (nullptr:
+  // elsewhere), and when they go.
+  void FocusMoved(TControl* Control);
+  void ControlGone(TControl& Control);
+
   // With TransparentColor, the window shows only its pixels that are not TransparentColorValue:
   // its shape is recomputed from the composed picture when a picture changes outside the
   // current shape (a picture drawn inside it cannot change it).
@@ -100,11 +116,15 @@ class TForm : public TComponent {
 
  private:
   class Window;
+  class KeyWatcher;
+  class FocusMark;
   void UpdateTitle();
   // The system announced a change of the locale's settings.
   void LocaleChanged();
 
   std::unique_ptr<Window> FWindow;
+  std::unique_ptr<KeyWatcher> FKeys;
+  FocusMark* FFocusMark = nullptr;  // owned by the window
   TFormBorderStyle FBorderStyle = bsSizeable;
   std::string FCaption;
   TColor FColor = clBtnFace;

@@ -40,6 +40,7 @@ class TLabel : public TControl {
   void SetTransparent(bool Value);
 
   void Loaded() override;
+  std::string ShownText() const override { return FCaption; }
 
  private:
   class View;

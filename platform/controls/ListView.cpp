@@ -71,7 +71,8 @@ class TListView::Model final : public QAbstractTableModel {
 
 class TListView::View final : public QTableView {
  public:
-  using QTableView::QTableView;
+  // Tab leaves the list for the next control rather than moving from cell to cell.
+  View() { setTabKeyNavigation(false); }
 };
 
 // TListColumn
