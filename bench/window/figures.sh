@@ -13,6 +13,8 @@
 # Environment: FIGURES_ROUNDS (5), FIGURES_SECONDS (20), FIGURES_STARTS (4), FIGURES_SETTLE (1,
 # seconds between the click and the start of sampling), FIGURES_WARMUP (1: unmeasured starts of each program first,
 # so that both meet warm file caches).
+# FIGURES_PEER, FIGURES_PEER_CLASS and FIGURES_PEER_LABEL put another program in the peer's place,
+# e.g. another build's VintaroStartupProbe (class "vintaro") to compare two versions.
 # Needs BareWindowPeer and VintaroStartupProbe in BUILD_DIR; builds nothing itself. Writes the
 # table to BUILD_DIR/figures.txt and a screenshot of each program's last round to
 # BUILD_DIR/figures-<program>.png.
@@ -27,10 +29,10 @@ settle=${FIGURES_SETTLE:-1}
 warmup=${FIGURES_WARMUP:-1}
 starts=${FIGURES_STARTS:-4}
 
-declare -A exe=([vintaro]="$build/VintaroStartupProbe" [peer]="$build/BareWindowPeer")
+declare -A exe=([vintaro]="$build/VintaroStartupProbe" [peer]="${FIGURES_PEER:-$build/BareWindowPeer}")
 # WM_CLASS instance names: Vintaro names itself "vintaro"; Qt takes the peer's from argv[0].
-declare -A class=([vintaro]=vintaro [peer]=BareWindowPeer)
-declare -A label=([vintaro]="Vintaro" [peer]="bare Qt window")
+declare -A class=([vintaro]=vintaro [peer]=${FIGURES_PEER_CLASS:-BareWindowPeer})
+declare -A label=([vintaro]="Vintaro" [peer]="${FIGURES_PEER_LABEL:-bare Qt window}")
 for p in vintaro peer; do
   [ -x "${exe[$p]}" ] || {
     echo "missing ${exe[$p]}: build the targets VintaroStartupProbe and BareWindowPeer first" >&2
