@@ -21,9 +21,11 @@
 #include "platform/Exceptions.h"
 #include "platform/PNGImage.h"
 #include "platform/Streams.h"
+#include "timing/HandAngle.h"
 #include "timing/HandRotation.h"
 
-// The fuzz build links only the GUI-free library; the rotation has no GUI either.
+// The fuzz build links only the GUI-free library; the rotation and its angle have no GUI either.
+#include "timing/HandAngle.cpp"
 #include "timing/HandRotation.cpp"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "app/ZelmorKod.h"
 #include "assets/Dane.h"
 #include "platform/PNGImage.h"
+#include "timing/HandAngle.h"
 #include "timing/HandRotation.h"
 
 namespace {

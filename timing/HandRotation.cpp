@@ -12,6 +12,8 @@
 #include <immintrin.h>
 #endif
 
+#include "timing/HandAngle.h"
+
 // How the rotation is computed. For destination pixel (x, y) of a DW x DH result, with doubled
 // centre offsets dx2 = 2x + 1 - DW and dy2 = 2y + 1 - DH, the source column comes from
 // u = R(dx2 * c - dy2 * s) and the row from v = R(dx2 * s + dy2 * c), each formed in double
@@ -48,9 +50,6 @@ constexpr long double kTwoPi = 6.28318530717958647703L;
 
 // The most packed source pixels kept between rotations: a 1024 x 1024 picture's worth.
 constexpr size_t kKeptPackedPixels = 1024 * 1024;
-
-constexpr long double kMSecsPerDay = 86400000.0L;
-constexpr long double kMSecsPerMinute = 60000.0L;
 
 bool WideRotationAllowed = true;
 
@@ -758,16 +757,6 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Result, float s, float c) 
 
 }  // namespace
 
-double NormalizeAngle(double X) {
-  const long double t = static_cast<long double>(X) / 360.0L;
-  const long double f = t - std::trunc(t);
-  auto r = static_cast<double>(f * 360.0L);
-  if (r < 0) r = static_cast<double>(static_cast<long double>(r) + 360.0L);
-  // A tiny negative angle rounds up to a whole turn; that is 0, as promised.
-  if (r == 360.0) r = 0.0;
-  return r;
-}
-
 void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle) {
   const double a = NormalizeAngle(Angle);
   const auto rad = static_cast<double>(-(static_cast<long double>(a) * kTwoPi) / 360.0L);
@@ -798,13 +787,4 @@ void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle) {
 
 void AllowWideRotation(bool Allow) {
   WideRotationAllowed = Allow;
-}
-
-float HandAngle(double ElapsedDays) {
-  // Whole milliseconds, ties to even; only those within the current minute count.
-  const long double msecs = std::nearbyint(static_cast<long double>(ElapsedDays) * kMSecsPerDay);
-  const long double inMinute = std::fmod(std::fmod(msecs, kMSecsPerDay), kMSecsPerMinute);
-  const long double sec = std::trunc(inMinute / 1000.0L);
-  const long double msec = inMinute - sec * 1000.0L;
-  return static_cast<float>(sec * 6.0L + msec / (1000.0L / 6.0L));
 }
