@@ -3,10 +3,9 @@
 // same work in the same run: a nearest-neighbour QImage::transformed of the same pixels,
 // QImage::loadFromData of the same PNG bytes followed by that transform, a QLabel given the
 // same pixels, and the turn and the QLabel together (the window keeps its hand decoded, and so
-// does that peer). The hand is the skin's own resources/ok.png, found
-// beside this file's folder; without it, one drawn here to the same description. The hand is
-// a thin needle in a clear square, which the turn makes use of; a picture of the same size
-// whose every pixel differs shows the turn without that, beside Qt on the same pixels.
+// does that peer). The hand is the skin's own resources/ok.png, found beside this file's
+// folder; without it, one drawn here to the same description. A picture of the same size whose
+// every pixel differs is turned as well, beside Qt on the same pixels.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -24,11 +23,11 @@
 
 #include "app/EmbeddedForm.h"
 #include "app/ZelmorKod.h"
+#include "bench/OffscreenApplication.h"
 #include "platform/PNGImage.h"
 #include "platform/Streams.h"
 #include "platform/controls/Application.h"
 #include "timing/HandRotation.h"
-#include "bench/OffscreenApplication.h"
 
 namespace {
 
@@ -122,16 +121,10 @@ void Rotate(benchmark::State& State, const TPNGObject& Picture) {
   }
 }
 
-void BM_RotatePngImage(benchmark::State& State) { Rotate(State, Hand()); }
-BENCHMARK(BM_RotatePngImage)->Arg(15)->Arg(45)->Arg(90);
-
-// The same without the eight-pixel AVX2 loops, as on a CPU without AVX2.
-void BM_RotatePngImagePlain(benchmark::State& State) {
-  AllowWideRotation(false);
-  BM_RotatePngImage(State);
-  AllowWideRotation(true);
+void BM_RotatePngImage(benchmark::State& State) {
+  Rotate(State, Hand());
 }
-BENCHMARK(BM_RotatePngImagePlain)->Arg(15)->Arg(45)->Arg(90);
+BENCHMARK(BM_RotatePngImage)->Arg(15)->Arg(45)->Arg(90);
 
 void QtTransformed(benchmark::State& State, const QImage& Image) {
   const QTransform turn = QTransform().rotate(static_cast<double>(State.range(0)));
@@ -141,10 +134,14 @@ void QtTransformed(benchmark::State& State, const QImage& Image) {
   }
 }
 
-void BM_QtTransformedPeer(benchmark::State& State) { QtTransformed(State, HandImage()); }
+void BM_QtTransformedPeer(benchmark::State& State) {
+  QtTransformed(State, HandImage());
+}
 BENCHMARK(BM_QtTransformedPeer)->Arg(15)->Arg(45)->Arg(90);
 
-void BM_RotateDensePicture(benchmark::State& State) { Rotate(State, Dense()); }
+void BM_RotateDensePicture(benchmark::State& State) {
+  Rotate(State, Dense());
+}
 BENCHMARK(BM_RotateDensePicture)->Arg(15)->Arg(45)->Arg(90);
 
 void BM_QtTransformedDensePeer(benchmark::State& State) {

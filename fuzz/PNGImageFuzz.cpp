@@ -2,9 +2,9 @@
 //
 // Input: one selector byte, an angle, then the PNG bytes. An even selector takes the angle
 // from the next two bytes in hundredths of a degree; an odd one takes the next eight bytes as
-// a double, NaN, infinities and huge values included. Bit 1 of the selector turns the
-// eight-pixel loops off. Bit 2 leaves the chunks' CRCs as they are; otherwise they are made
-// right first, so that mutated chunks get past libpng's checksum test to the code behind it.
+// a double, NaN, infinities and huge values included. Bit 2 of the selector leaves the
+// chunks' CRCs as they are (bit 1 is not used); otherwise they are made right first, so that
+// mutated chunks get past libpng's checksum test to the code behind it.
 //
 // Any input may be refused with EPNGError. What the reader accepts must be a well-formed
 // picture; it must save and load back the same; and its rotation must match a plain
@@ -111,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::memcpy(&angle, Data + 1, 8);
     skip = 9;
   }
-  AllowWideRotation((selector & 2) == 0);
 
   std::vector<uint8_t> png(Data + skip, Data + Size);
   if ((selector & 4) == 0) FixChunkCrcs(png);

@@ -10,7 +10,3 @@
 // alpha 0. When the corners would move by about a pixel at most, Dest becomes a plain copy.
 // Source and Dest may be the same object. If anything throws, Dest keeps its content.
 void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle);
-
-// Where the CPU has AVX2, RotatePngImage turns eight pixels at a time; the result is the same
-// to the bit. Allow(false) keeps it to the plain loop, so tests and benchmarks can run both.
-void AllowWideRotation(bool Allow);

@@ -70,25 +70,6 @@ double Days(int sec, int msec) {
   return (sec * 1000.0 + msec) / 86400000.0;
 }
 
-// A picture of Background everywhere (alpha 0 for RGBA) but in the block of BlockWidth x
-// BlockHeight pixels at (X, Y), which holds the pixels of UniquePicture there. The bottom-left
-// pixel gives the outside colour, so outside the block every pixel equals what a pixel turned
-// in from outside the picture gets.
-TPNGObject Sparse(unsigned type, int width, int height, int x, int y, int blockWidth,
-                  int blockHeight, const uint8_t (&background)[3]) {
-  TPNGObject picture = UniquePicture(type, width, height);
-  for (int row = 0; row < height; ++row) {
-    uint8_t* colour = picture.Scanline(row);
-    uint8_t* alpha = picture.AlphaScanline(row);
-    for (int column = 0; column < width; ++column) {
-      if (column >= x && column < x + blockWidth && row >= y && row < y + blockHeight) continue;
-      std::copy(background, background + 3, colour + 3 * column);
-      if (alpha != nullptr) alpha[column] = 0;
-    }
-  }
-  return picture;
-}
-
 TPNGObject Turned(const TPNGObject& source, double angle) {
   TPNGObject dest;
   RotatePngImage(source, dest, angle);
@@ -285,22 +266,13 @@ TEST(HandRotationTest, AFailedTurnLeavesDestAsItWas) {
 
 namespace {
 
-// Every pixel of Source turned at every half degree matches the plain reference, with and
-// without the eight-pixel loops where the CPU has them.
+// Every pixel of Source turned at every half degree matches the plain reference.
 void ExpectReferenceAtEveryHalfDegree(const TPNGObject& source, const std::string& name) {
-  struct AllowWide {
-    ~AllowWide() { AllowWideRotation(true); }
-  } restore;
-  for (const bool wide : {true, false}) {
-    AllowWideRotation(wide);
-    for (int step = 0; step <= 720; ++step) {
-      const double angle = step * 0.5;
-      const TPNGObject expected = ReferenceTurn(source, angle);
-      const TPNGObject actual = Turned(source, angle);
-      ASSERT_TRUE(SamePixels(actual, expected))
-          << name << ", " << source.Width() << " x " << source.Height() << " at " << angle
-          << " degrees" << (wide ? "" : ", plain loop");
-    }
+  for (int step = 0; step <= 720; ++step) {
+    const double angle = step * 0.5;
+    ASSERT_TRUE(SamePixels(Turned(source, angle), ReferenceTurn(source, angle)))
+        << name << ", " << source.Width() << " x " << source.Height() << " at " << angle
+        << " degrees";
   }
 }
 
@@ -308,56 +280,11 @@ void ExpectReferenceAtEveryHalfDegree(const TPNGObject& source, const std::strin
 
 // Every pixel at every half degree of the turn matches the plain reference: on the hand's
 // size, on an odd-sized RGB picture (where the middle row and column meet exact halves, so
-// ties to even matter at 30 and 60 degrees), and on a single row; with and without the
-// eight-pixel loops where the CPU has them.
+// ties to even matter at 30 and 60 degrees), and on a single row.
 TEST(HandRotationTest, MatchesThePlainReferenceAtEveryHalfDegree) {
   ExpectReferenceAtEveryHalfDegree(UniquePicture(COLOR_RGBALPHA, 180, 180), "RGBA");
   ExpectReferenceAtEveryHalfDegree(UniquePicture(COLOR_RGB, 13, 9), "RGB");
   ExpectReferenceAtEveryHalfDegree(UniquePicture(COLOR_RGBALPHA, 7, 1), "one row");
-}
-
-// Only the pixels that differ from the outside value need turning; the rest of a picture,
-// like the clear square around the hand, must still come out exactly as the reference has it:
-// wherever the distinct pixels lie, whatever the outside colour, and with pixels that differ
-// from it in colour alone or in alpha alone.
-TEST(HandRotationTest, PicturesMostlyOfTheOutsideValueMatchTheReference) {
-  const uint8_t clear[3] = {0, 0, 0};
-  const uint8_t grey[3] = {201, 202, 203};
-  struct Case {
-    const char* Name;
-    TPNGObject Picture;
-  };
-  std::vector<Case> cases;
-  cases.push_back(
-      {"a needle like the hand's", Sparse(COLOR_RGBALPHA, 180, 180, 87, 7, 7, 81, clear)});
-  // Column 0 and row 0 are where the truncating division of the source position clamps.
-  cases.push_back(
-      {"block at the top-left corner", Sparse(COLOR_RGBALPHA, 40, 30, 0, 0, 5, 4, clear)});
-  cases.push_back(
-      {"block at the bottom-right corner", Sparse(COLOR_RGBALPHA, 40, 30, 31, 23, 9, 7, clear)});
-  cases.push_back(
-      {"single middle pixel, odd size", Sparse(COLOR_RGBALPHA, 13, 9, 6, 4, 1, 1, clear)});
-  cases.push_back({"RGB on its bottom-left colour", Sparse(COLOR_RGB, 41, 29, 12, 5, 10, 3, grey)});
-  cases.push_back(
-      {"nothing but the outside value", Sparse(COLOR_RGBALPHA, 40, 30, 0, 0, 0, 0, clear)});
-  // Clear but for one pixel with a colour and alpha 0, and one with the outside colour and a
-  // little alpha: each still differs from the outside value; either may lie further left.
-  for (const bool colourFirst : {true, false}) {
-    TPNGObject strays = Sparse(COLOR_RGBALPHA, 40, 30, 0, 0, 0, 0, clear);
-    strays.Scanline(3)[3 * (colourFirst ? 2 : 35) + 1] = 9;
-    strays.AlphaScanline(25)[colourFirst ? 35 : 2] = 7;
-    cases.push_back(
-        {colourFirst ? "stray colour left of stray alpha" : "stray alpha left of stray colour",
-         std::move(strays)});
-  }
-  {
-    // The bottom-left pixel itself is opaque: its colour is the outside colour, yet the pixel
-    // differs from the outside value, so what needs turning reaches from the block to it.
-    TPNGObject corner = Sparse(COLOR_RGBALPHA, 40, 30, 25, 2, 6, 6, grey);
-    corner.AlphaScanline(29)[0] = 255;
-    cases.push_back({"opaque bottom-left pixel", std::move(corner)});
-  }
-  for (const Case& c : cases) ExpectReferenceAtEveryHalfDegree(c.Picture, c.Name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -425,9 +352,8 @@ TEST_F(DialHandTest, LongRunsShowTheirTimeOfDayAndTurnTheHandByItsSeconds) {
       {"25 hours", 25 * 3600 * second, "01:00:00.000", 0.0f},
       {"25 hours 7.5 s", 25 * 3600 * second + 75000, "01:00:07.500", 45.0f},
       {"400 days", 400 * day, "00:00:00.000", 0.0f},
-      {"400 days 12:34:56.789",
-       400 * day + ((12 * 60 + 34) * 60 + 56) * second + 7890, "12:34:56.789",
-       static_cast<float>(56 * 6 + 789 * 0.006)},
+      {"400 days 12:34:56.789", 400 * day + ((12 * 60 + 34) * 60 + 56) * second + 7890,
+       "12:34:56.789", static_cast<float>(56 * 6 + 789 * 0.006)},
   };
   TPNGObject hand;
   hand.LoadFromStream(*Window->Grafika->ItemByName("wskaz")->GetStream());
