@@ -1,17 +1,12 @@
 #include "platform/controls/ListView.h"
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
-
-#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
 #include "platform/Exceptions.h"
 #include "platform/controls/Application.h"
-#include "platform/controls/Graphics.h"
+#include "platform/controls/ListModel.h"
 
 namespace {
 
@@ -27,48 +22,6 @@ const TEnumInfo& ListBorderStyleNames() {
 
 }  // namespace
 
-// The rows as Qt's views see them: one row per item, one column per list column, the caption in
-// the first and the sub-items in the others.
-class TListView::Model final : public QAbstractTableModel {
- public:
-  explicit Model(TListView& List) : FList(List) {}
-
-  int rowCount(const QModelIndex& Parent) const override {
-    return Parent.isValid() ? 0 : FList.FItems.Count();
-  }
-  int columnCount(const QModelIndex& Parent) const override {
-    return Parent.isValid() ? 0 : FList.FColumns.Count();
-  }
-  QVariant data(const QModelIndex& Index, int Role) const override {
-    if (Role != Qt::DisplayRole || !Index.isValid()) return {};
-    const TListItem& item = *FList.FItems.FItems[static_cast<size_t>(Index.row())];
-    const std::string_view text =
-        Index.column() == 0 ? item.Caption() : item.SubItem(Index.column() - 1);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  }
-  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section >= FList.FColumns.Count())
-      return {};
-    return QString::fromStdString(FList.FColumns.Items(Section)->Caption());
-  }
-  Qt::ItemFlags flags(const QModelIndex& Index) const override {
-    return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-
-  void BeginAppend(int Row) { beginInsertRows({}, Row, Row); }
-  void EndAppend() { endInsertRows(); }
-  void BeginRemove(int First, int Last) { beginRemoveRows({}, First, Last); }
-  void EndRemove() { endRemoveRows(); }
-  void RowChanged(int Row) { emit dataChanged(index(Row, 0), index(Row, columnCount({}) - 1)); }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
-  }
-
- private:
-  TListView& FList;
-};
-
 class TListView::View final : public QTableView {
  public:
   // Tab leaves the list for the next control rather than moving from cell to cell.
@@ -78,10 +31,11 @@ class TListView::View final : public QTableView {
 // TListColumn
 
 const TClassInfo& TListColumn::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TListColumn, TCollectionItem>("TListColumn", [](auto& c) {
-    c.String("Caption", &TListColumn::Caption, &TListColumn::SetCaption, std::string());
-    c.Integer("Width", &TListColumn::Width, &TListColumn::SetWidth, 50);
-  });
+  static const TClassInfo info =
+      BuildClassInfo<TListColumn, TCollectionItem>("TListColumn", [](auto& c) {
+        c.String("Caption", &TListColumn::Caption, &TListColumn::SetCaption, std::string());
+        c.Integer("Width", &TListColumn::Width, &TListColumn::SetWidth, 50);
+      });
   return info;
 }
 
@@ -95,163 +49,63 @@ void TListColumn::SetWidth(int32_t Value) {
   Changed(false);
 }
 
-TPersistent* TListColumns::GetOwner() { return &FOwner; }
+TPersistent* TListColumns::GetOwner() {
+  return &FOwner;
+}
 
-void TListColumns::Update(TCollectionItem*) { FOwner.ColumnsChanged(); }
+void TListColumns::Update(TCollectionItem*) {
+  FOwner.ColumnsChanged();
+}
 
 // TListItem
 
-namespace {
-
-// A text's length as stored before it: seven bits a byte, low bits first, the top bit set on
-// every byte but the last.
-size_t PutLength(size_t Length, char* Out) {
-  size_t n = 0;
-  while (Length >= 0x80) {
-    Out[n++] = static_cast<char>(0x80 | (Length & 0x7F));
-    Length >>= 7;
-  }
-  Out[n++] = static_cast<char>(Length);
-  return n;
-}
-
-// Reads the length stored at Data[Pos] and moves Pos past it.
-size_t GetLength(const char* Data, size_t& Pos) {
-  size_t length = 0;
-  for (unsigned shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(Data[Pos++]);
-    length |= static_cast<size_t>(byte & 0x7F) << shift;
-    if (byte < 0x80) return length;
-  }
-}
-
-}  // namespace
-
-TListItem::~TListItem() { delete[] FHeap; }
-
-size_t TListItem::Offset(size_t Index) const {
-  const char* data = Data();
-  size_t pos = 0;
-  for (size_t i = 0; i < Index; ++i) pos += GetLength(data, pos);
-  return pos;
-}
-
-std::string_view TListItem::Text(size_t Index) const {
-  const char* data = Data();
-  size_t pos = Offset(Index);
-  const size_t length = GetLength(data, pos);
-  return {data + pos, length};
-}
-
 std::string_view TListItem::SubItem(int Index) const {
   if (Index < 0 || Index >= SubItemCount()) return {};
-  return Text(static_cast<size_t>(Index) + 1);
+  return FSubItems[static_cast<size_t>(Index)];
 }
 
 void TListItem::Texts(std::string_view* Out, int Count) const {
-  const char* data = Data();
-  size_t pos = 0;
-  int i = 0;
-  for (const int held = std::min(Count, static_cast<int>(FCount)); i < held; ++i) {
-    const size_t length = GetLength(data, pos);
-    Out[i] = {data + pos, length};
-    pos += length;
-  }
-  for (; i < Count; ++i) Out[i] = {};
-}
-
-void TListItem::Replace(size_t Index, std::string_view Value) {
-  const char* old = Data();
-  // The new text may be one of this row's own: keep it apart from the bytes about to move.
-  std::string own;
-  // std::less orders any two pointers, also where the built-in < leaves it unspecified.
-  const std::less<const char*> before;
-  if (!before(Value.data(), old) && before(Value.data(), old + FCapacity)) {
-    own.assign(Value);
-    Value = own;
-  }
-  const size_t start = Offset(Index);
-  const size_t end = Index < FCount ? Offset(Index + 1) : FSize;
-  char head[10];
-  const size_t headSize = PutLength(Value.size(), head);
-  const size_t textEnd = start + headSize + Value.size();
-  const size_t size = FSize - (end - start) + headSize + Value.size();
-  char* data;
-  if (size > FCapacity) {
-    const size_t capacity = std::max(size, 2 * FCapacity);
-    data = new char[capacity];
-    std::memcpy(data, old, start);
-    std::memcpy(data + textEnd, old + end, FSize - end);
-    delete[] FHeap;
-    FHeap = data;
-    FCapacity = capacity;
-  } else {
-    data = FHeap ? FHeap : FInline;
-    std::memmove(data + textEnd, data + end, FSize - end);
-  }
-  std::memcpy(data + start, head, headSize);
-  if (!Value.empty()) std::memcpy(data + start + headSize, Value.data(), Value.size());
-  FSize = size;
-  if (Index == FCount) ++FCount;
-}
-
-void TListItem::Reset() {
-  delete[] FHeap;
-  FHeap = nullptr;
-  FCapacity = sizeof(FInline);
-  FInline[0] = 0;
-  FSize = 1;
-  FCount = 1;
+  for (int i = 0; i < Count; ++i) Out[i] = i == 0 ? Caption() : SubItem(i - 1);
 }
 
 void TListItem::SetCaption(std::string_view Value) {
-  Replace(0, Value);
-  FOwner->FOwner.FModel->RowChanged(Index());
+  FCaption = Value;
+  FOwner.FOwner.FModel->RowChanged(Index());
 }
 
 void TListItem::AddSubItem(std::string_view Value) {
-  Replace(FCount, Value);
-  FOwner->FOwner.FModel->RowChanged(Index());
+  // Value may be one of this row's own texts: copy it before the sub-items may move.
+  std::string text(Value);
+  FSubItems.push_back(std::move(text));
+  FOwner.FOwner.FModel->RowChanged(Index());
 }
 
-int TListItem::Index() const { return FOwner->IndexOf(this); }
+int TListItem::Index() const {
+  return FOwner.IndexOf(this);
+}
 
-void TListItem::Delete() { FOwner->Delete(Index()); }
+void TListItem::Delete() {
+  FOwner.Delete(Index());
+}
 
 // TListItems
 
-TListItems::TListItems(TListView& Owner) : FOwner(Owner) {}
-
-TListItems::~TListItems() = default;
-
 TListItem* TListItems::Item(int Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(Format(SListIndexError, Index));
-  return FItems[static_cast<size_t>(Index)];
+  return FItems[static_cast<size_t>(Index)].get();
 }
 
 TListItem* TListItems::Add() {
-  TListItem* item;
-  if (!FFree.empty()) {
-    item = FFree.back();
-    FFree.pop_back();
-  } else {
-    if (FUsedInLastChunk == ChunkRows) {
-      std::unique_ptr<TListItem[]> chunk(new TListItem[ChunkRows]);
-      FChunks.push_back(std::move(chunk));
-      FUsedInLastChunk = 0;
-    }
-    item = &FChunks.back()[FUsedInLastChunk++];
-    item->FOwner = this;
-  }
-  const int row = Count();
-  FOwner.FModel->BeginAppend(row);
-  FItems.push_back(item);
+  std::unique_ptr<TListItem> item(new TListItem(*this));
+  TListItem* row = item.get();
+  FOwner.FModel->BeginAppend(Count());
+  FItems.push_back(std::move(item));
   FOwner.FModel->EndAppend();
-  return item;
+  return row;
 }
 
 void TListItems::Delete(int Index) {
-  TListItem* item = Item(Index);  // range check
+  Item(Index);  // range check
   // Qt's view gives the current row's place to its neighbour and, in single selection, selects
   // it: a second click on a delete button would then take a row the user never chose. The
   // neighbour becomes current here without being selected, so the view has nothing to move.
@@ -260,11 +114,9 @@ void TListItems::Delete(int Index) {
     const int neighbour = Index + 1 < Count() ? Index + 1 : Index - 1;
     selection.setCurrentIndex(FOwner.FModel->index(neighbour, 0), QItemSelectionModel::NoUpdate);
   }
-  FFree.push_back(item);  // first, so that nothing has changed should it fail
   FOwner.FModel->BeginRemove(Index, Index);
   FItems.erase(FItems.begin() + Index);
   FOwner.FModel->EndRemove();
-  item->Reset();
 }
 
 void TListItems::Clear() {
@@ -272,15 +124,12 @@ void TListItems::Clear() {
   FOwner.FModel->BeginRemove(0, Count() - 1);
   FItems.clear();
   FOwner.FModel->EndRemove();
-  FFree.clear();
-  FChunks.clear();
-  FUsedInLastChunk = ChunkRows;
 }
 
 int TListItems::IndexOf(const TListItem* Item) const {
   // Rows are most often looked up right after they were appended: search from the end.
   for (size_t i = FItems.size(); i-- > 0;)
-    if (FItems[i] == Item) return static_cast<int>(i);
+    if (FItems[i].get() == Item) return static_cast<int>(i);
   return -1;
 }
 
@@ -303,9 +152,11 @@ const TClassInfo& TListView::StaticClass() {
 }
 
 TListView::TListView(TComponent* AOwner)
-    : TControl(AOwner), FColumns(*this), FItems(*this), FModel(nullptr), FView(new View()) {
-  FModel = new Model(*this);
-  FModel->setParent(FView);
+    : TControl(AOwner),
+      FColumns(*this),
+      FItems(*this),
+      FView(new View()),
+      FModel(new TListModel(FItems, FColumns, FView)) {
   FView->setModel(FModel);
   FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FView->setSelectionBehavior(QAbstractItemView::SelectRows);

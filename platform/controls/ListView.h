@@ -15,8 +15,9 @@
 #include "platform/Classes.h"
 #include "platform/controls/Controls.h"
 
-class TListView;
 class TListItems;
+class TListModel;
+class TListView;
 
 class TListColumn : public TCollectionItem {
   VCL_CLASS(TListColumn, TCollectionItem)
@@ -36,8 +37,11 @@ class TListColumn : public TCollectionItem {
 
 class TListColumns : public TCollection {
  public:
-  explicit TListColumns(TListView& Owner) : TCollection(TListColumn::StaticClass()), FOwner(Owner) {}
-  TListColumn* Items(int Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
+  explicit TListColumns(TListView& Owner)
+      : TCollection(TListColumn::StaticClass()), FOwner(Owner) {}
+  TListColumn* Items(int Index) const {
+    return static_cast<TListColumn*>(TCollection::Items(Index));
+  }
   TPersistent* GetOwner() override;
 
  protected:
@@ -49,25 +53,19 @@ class TListColumns : public TCollection {
 
 // One row: a caption, shown in the first column, then its sub-items. Changing its texts shows
 // at once. A row keeps its address until it is deleted.
-//
-// The texts live packed in one block, each as its length (seven bits a byte, low bits first)
-// followed by its bytes, inside the row itself while they fit (a stopwatch row always does). The
-// rows are carved out of large chunks, so a long log is a few runs of memory that an export
-// reads straight through instead of a scatter of small strings.
 class TListItem {
  public:
   TListItem(const TListItem&) = delete;
   TListItem& operator=(const TListItem&) = delete;
-  ~TListItem();
 
-  std::string_view Caption() const { return Text(0); }
+  std::string_view Caption() const { return FCaption; }
   void SetCaption(std::string_view Value);
-  int SubItemCount() const { return static_cast<int>(FCount) - 1; }
+  int SubItemCount() const { return static_cast<int>(FSubItems.size()); }
   // The sub-item at Index, or an empty text where the row has none.
   std::string_view SubItem(int Index) const;
   void AddSubItem(std::string_view Value);
-  // The caption and the first Count - 1 sub-items into Out[0] to Out[Count - 1], read in one
-  // pass; texts the row lacks read as empty.
+  // The caption and the first Count - 1 sub-items into Out[0] to Out[Count - 1]; texts the row
+  // lacks read as empty.
   void Texts(std::string_view* Out, int Count) const;
   // The row's position in the list.
   int Index() const;
@@ -75,27 +73,16 @@ class TListItem {
 
  private:
   friend class TListItems;
-  TListItem() = default;
-  std::string_view Text(size_t Index) const;
-  // Replaces text Index by Value, or appends Value when Index is the count of texts.
-  void Replace(size_t Index, std::string_view Value);
-  // Back to a single empty caption.
-  void Reset();
-  const char* Data() const { return FHeap ? FHeap : FInline; }
-  size_t Offset(size_t Index) const;
+  explicit TListItem(TListItems& Owner) : FOwner(Owner) {}
 
-  TListItems* FOwner = nullptr;
-  char* FHeap = nullptr;
-  size_t FSize = 1;  // the empty caption's length byte
-  size_t FCapacity = sizeof(FInline);
-  uint32_t FCount = 1;
-  char FInline[28] = {};
+  TListItems& FOwner;
+  std::string FCaption;
+  std::vector<std::string> FSubItems;
 };
 
 class TListItems {
  public:
-  explicit TListItems(TListView& Owner);
-  ~TListItems();
+  explicit TListItems(TListView& Owner) : FOwner(Owner) {}
   int Count() const { return static_cast<int>(FItems.size()); }
   // The row at Index; outside 0 to Count - 1 it throws EListError("List index out of bounds (%d)").
   TListItem* Item(int Index) const;
@@ -107,15 +94,10 @@ class TListItems {
 
  private:
   friend class TListItem;
-  friend class TListView;
-  static constexpr size_t ChunkRows = 256;
   TListView& FOwner;
-  std::vector<TListItem*> FItems;  // in list order
-  // Where the rows live: whole chunks, the last one filled up to FUsedInLastChunk; deleted rows
-  // wait in FFree to be used again.
-  std::vector<std::unique_ptr<TListItem[]>> FChunks;
-  size_t FUsedInLastChunk = ChunkRows;
-  std::vector<TListItem*> FFree;
+  // In list order; each row on the heap of its own, so that it keeps its address while rows
+  // before it go.
+  std::vector<std::unique_ptr<TListItem>> FItems;
 };
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
@@ -153,7 +135,6 @@ class TListView : public TControl {
   friend class TListItems;
   friend class TListItem;
   friend class TListColumns;
-  class Model;
   class View;
   void ColumnsChanged();
 
@@ -161,6 +142,6 @@ class TListView : public TControl {
   TListItems FItems;
   int32_t FBorderStyle = 1;  // bsSingle
   bool FGridLines = false;
-  Model* FModel;
   View* FView;
+  TListModel* FModel;
 };
