@@ -108,6 +108,10 @@ dial_painted() { # the dial's centre shows something other than the virtual scre
   [ "$(pixel "$(look)" $((X + 108)) $((Y + 275)))" != "srgb(0,0,0)" ]
 }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+focus_window() { # the window manager gives the window the keyboard focus
+  xdotool windowactivate "$window" 2>/dev/null || true
+  wait_until active_is "$window" || fail "the window did not get the keyboard focus"
+}
 gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 start_program() { # starts $exe, sets app and window, and waits until the dial is painted

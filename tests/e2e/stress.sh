@@ -23,7 +23,7 @@ trap 'kill "$load" 2>/dev/null; wait 2>/dev/null' EXIT
 
 out="$build/e2e-stress"
 for run in $(seq 1 "$runs"); do
-  for script in window export journey commandline wayland compositor; do
+  for script in window export journey commandline wayland compositor access keyboard; do
     log="$out/$script.log"
     mkdir -p "$out"
     start=$SECONDS
