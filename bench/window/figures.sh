@@ -15,6 +15,7 @@
 # so that both meet warm file caches).
 # FIGURES_PEER, FIGURES_PEER_CLASS and FIGURES_PEER_LABEL put another program in the peer's place,
 # e.g. another build's VintaroStartupProbe (class "vintaro") to compare two versions.
+# bench/window/peers.sh runs the same two beside GNOME Clocks, with the same knobs.
 # Needs BareWindowPeer and VintaroStartupProbe in BUILD_DIR; builds nothing itself. Writes the
 # table to BUILD_DIR/figures.txt and a screenshot of each program's last round to
 # BUILD_DIR/figures-<program>.png.
@@ -42,6 +43,10 @@ done
 
 # shellcheck source=SCRIPTDIR/../../scripts/deps.sh
 . "$root/scripts/deps.sh"
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$root/bench/window/lib.sh"
+# shellcheck disable=SC2086
+vintaro_require_packages $FIGURES_X_PACKAGES
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR="$work/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -57,9 +62,6 @@ vintaro_start_virtual_display
 xvfb=$VINTARO_XVFB_PID
 hz=$(getconf CLK_TCK)
 
-# shellcheck source=SCRIPTDIR/lib.sh
-. "$root/bench/window/lib.sh"
-
 # The visible 444 x 383 window of WM_CLASS instance $1 (not, say, a message box of the same
 # program), waiting up to 20 s for it.
 main_window() {
@@ -74,15 +76,6 @@ main_window() {
   return 1
 }
 
-# Pixels that differ between two captures of the read-out 0.3 s apart: 0 means it is not running.
-readout_changes() {
-  local window=$1 a="$work/readout-a.png" b="$work/readout-b.png"
-  import -window "$window" -crop 74x15+72+306 +repage "$a" 2>/dev/null || { echo "?"; return; }
-  sleep 0.3
-  import -window "$window" -crop 74x15+72+306 +repage "$b" 2>/dev/null || { echo "?"; return; }
-  compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1 || true
-}
-
 stop_program() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -93,25 +86,15 @@ stop_program() {
 # to $work/$1; "start" only starts the program and, after its first frame, ends it; both append
 # the first paint to $work/$1.paint; "warm-up" is a start that records nothing.
 measure() {
-  local p=$1 round=$2 mode=$3 err="$work/$1.err" window paint="" t0 t1 x0 x1 w0 w1 hwm changed
-  (
-    FIGURES_LAUNCH_US=$(now_us)
-    export FIGURES_LAUNCH_US
-    exec "${exe[$p]}" >/dev/null 2>"$err"
-  ) &
-  pid=$!
+  local p=$1 round=$2 mode=$3 err="$work/$1.err" window paint t0 t1 x0 x1 w0 w1 hwm changed
+  start_timed "$err" "${exe[$p]}"
   window=$(main_window "${class[$p]}") || {
     import -window root "$build/figures-failed.png" 2>/dev/null
     echo "round $round: the ${label[$p]}'s 444 x 383 window did not appear (screen: $build/figures-failed.png)" >&2
     cat "$err" >&2
     exit 1
   }
-  for _ in $(seq 1 100); do
-    paint=$(sed -n 's/^first-paint-ms //p' "$err" | head -n 1)
-    [ -n "$paint" ] && break
-    sleep 0.1
-  done
-  [ -n "$paint" ] || { echo "round $round: the ${label[$p]} reported no first paint" >&2; exit 1; }
+  paint=$(probe_first_paint "$err") || { echo "round $round: the ${label[$p]} reported no first paint" >&2; exit 1; }
   [ "$mode" = warm-up ] || echo "$paint" >>"$work/$p.paint"
   if [ "$mode" != full ]; then
     stop_program
@@ -120,7 +103,7 @@ measure() {
 
   xdotool mousemove --window "$window" 109 147 click 1
   sleep 0.2
-  changed=$(readout_changes "$window")
+  changed=$(pixels_changed "$window" 74x15+72+306)  # the read-out: 0 means it is not running
   sleep "$settle"
 
   t0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb"); w0=$(now_us)
@@ -139,12 +122,6 @@ measure() {
   read -r -a f < <(tail -n 1 "$work/$p")
   printf 'round %d  %-15s first paint %7.1f ms  CPU %6.2f %%  peak %7d kB  X server %6.2f %%  read-out changed: %s px\n' \
     "$round" "${label[$p]}" "${f[0]}" "${f[1]}" "${f[2]}" "${f[3]}" "${f[4]}" >&2
-}
-
-median() {  # column $2 of file $1
-  awk -v c="$2" '{print $c}' "$1" | sort -g | awk '{v[NR] = $1} END {
-    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2
-  }'
 }
 
 echo "Window figures: $rounds rounds, $seconds s of sampling each, on display $DISPLAY" >&2
@@ -166,15 +143,9 @@ for p in vintaro peer; do
   m[$p,1]=$(median "$work/$p.paint" 1)
   for c in 2 3 4; do m[$p,$c]=$(median "$work/$p" "$c"); done
 done
-# Median of Vintaro / peer over same-run pairs, in column $1 of file $2 ("" or ".paint"), which
-# has $3 columns: each pair ran back to back.
-paired() {
-  paste -d' ' "$work/vintaro$2" "$work/peer$2" | awk -v c="$1" -v n="$3" '{ if ($(c + n) > 0) printf "%.2f\n", $c / $(c + n) }' \
-    | sort -g | awk '{v[NR] = $1} END {
-    if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2
-  }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+# Median of Vintaro / peer over same-run pairs, in column $1 of the files with suffix $2 ("" or
+# ".paint"): each pair ran back to back.
+paired() { paired_ratio "$1" "$work/vintaro$2" "$work/peer$2"; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "n/a"; else if (r <= t) print "met"; else print "missed" }'; }
 
 {
@@ -191,19 +162,19 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "n/a"; else i
   echo
   echo "ratio: of the medians; per round: median of each round's own ratio (same-run pairs)"
   printf '%-22s %8s %10s %8s %8s\n' "Vintaro / peer" ratio "per round" target verdict
-  row() {  # title, column, target, file suffix, its columns
+  row() {  # title, column, target, file suffix
     local r
     r=$(ratio "${m[vintaro,$2]}" "${m[peer,$2]}")
     if [ -n "$3" ]; then
-      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2" "$4" "$5")" "<= $3" "$(verdict "$r" "$3")"
+      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2" "$4")" "<= $3" "$(verdict "$r" "$3")"
     else
-      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2" "$4" "$5")" - -
+      printf '%-22s %8s %10s %8s %8s\n' "$1" "$r" "$(paired "$2" "$4")" - -
     fi
   }
-  row "CPU share" 2 0.80 "" 5
-  row "first paint" 1 1.30 .paint 1
-  row "peak memory" 3 1.20 "" 5
-  row "X server CPU (info)" 4 "" "" 5
+  row "CPU share" 2 0.80 ""
+  row "first paint" 1 1.30 .paint
+  row "peak memory" 3 1.20 ""
+  row "X server CPU (info)" 4 "" ""
   echo
   echo "per round (first paint ms, CPU %, peak kB, X server CPU %, read-out pixels changed in 0.3 s):"
   for p in vintaro peer; do

@@ -104,11 +104,10 @@ for round in $(seq 1 "$rounds"); do
   echo "round $round: X11 $(tail -n 1 "$work/x11"), Wayland $(tail -n 1 "$work/wayland") (program% server%)" >&2
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-px=$(cut -d' ' -f1 "$work/x11" | median)
-pw=$(cut -d' ' -f1 "$work/wayland" | median)
-sx=$(cut -d' ' -f2 "$work/x11" | median)
-sw=$(cut -d' ' -f2 "$work/wayland" | median)
+px=$(median "$work/x11" 1)
+pw=$(median "$work/wayland" 1)
+sx=$(median "$work/x11" 2)
+sw=$(median "$work/wayland" 2)
 {
   echo "Vintaro timing, $rounds rounds of ${seconds} s alternating, medians (one core = 100 %)"
   echo "| | X11 (Xvfb, openbox) | Wayland (sway, headless) | Wayland / X11 | target |"
