@@ -180,13 +180,17 @@ class TForm::KeyWatcher final : public QObject {
   void Forget(const TControl& Control) {
     std::erase_if(FKeys, [&](const auto& k) { return k.second == &Control; });
     if (FHeld == &Control) FHeld = nullptr;
+    if (FReleased.Control == &Control) FReleased = {};
   }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::KeyRelease) {
       auto* e = static_cast<QKeyEvent*>(Event);
-      if (FHeld && e->key() == FHeldKey && !e->isAutoRepeat()) Release();
+      if (FHeld && e->key() == FHeldKey && !e->isAutoRepeat()) {
+        FReleased = {FHeld, FHeldKey, e->timestamp()};
+        Release();
+      }
       return false;
     }
     if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType() ||
@@ -196,10 +200,15 @@ class TForm::KeyWatcher final : public QObject {
     TControl* target = Target(*e);
     if (!target) return false;
     if (e->isAutoRepeat() || FHeld) return true;
+    // A key held down repeats. The X server may send each repeat as a release and a press at
+    // the same moment, which Qt does not always mark as a repeat: no hand lets a key go and
+    // presses it again within a few milliseconds.
+    const bool repeat = FReleased.Control == target && FReleased.Key == e->key() &&
+                        e->timestamp() - FReleased.At < kRepeatGap;
     FHeld = target;
     FHeldKey = e->key();
     target->MouseEnter();
-    target->Click();
+    if (!repeat) target->Click();
     return true;
   }
 
@@ -223,8 +232,15 @@ class TForm::KeyWatcher final : public QObject {
 
   TForm& FForm;
   std::vector<std::pair<QKeyCombination, TControl*>> FKeys;
+  static constexpr quint64 kRepeatGap = 10;  // milliseconds
+
   TControl* FHeld = nullptr;  // pressed by the key FHeldKey, which is still down
   int FHeldKey = 0;
+  struct {
+    TControl* Control = nullptr;
+    int Key = 0;
+    quint64 At = 0;
+  } FReleased;  // the last key that came up after pressing a control, and when
 };
 
 // The mark on the control that has the keyboard focus: a dotted line, black on white, along
@@ -238,6 +254,10 @@ class TForm::FocusMark final : public QWidget {
     hide();
   }
 
+  // While the window's shape is computed the mark draws nothing: the shape is the pictures',
+  // and a mark that went into it would leave its pixels there once it moves on.
+  bool Hidden = false;
+
   void Mark(const QWidget* Target) {
     if (!Target) return hide();
     setGeometry(QRect(Target->mapTo(parentWidget(), QPoint(0, 0)), Target->size()));
@@ -247,6 +267,7 @@ class TForm::FocusMark final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (Hidden) return;
     QPainter painter(this);
     const QRect edge = rect().adjusted(0, 0, -1, -1);
     painter.setPen(QPen(Qt::white, 1));
@@ -431,6 +452,7 @@ void TForm::UpdateShape() {
   std::vector<QRect> rects;
   std::vector<std::pair<int, int>> runs, above;  // [first, end) of each run of shown pixels
   size_t aboveFirst = 0;                        // where the rectangles of the band above start
+  if (FFocusMark) FFocusMark->Hidden = true;
   for (int top = 0; top < height; top += kBand) {
     const int rows = std::min(kBand, height - top);
     band.fill(key | 0xFF000000);
@@ -457,6 +479,7 @@ void TForm::UpdateShape() {
       above.swap(runs);
     }
   }
+  if (FFocusMark) FFocusMark->Hidden = false;
   QRegion shape;
   shape.setRects(rects.data(), static_cast<int>(rects.size()));
   FShape = shape;

@@ -209,8 +209,46 @@ TEST_F(KeyboardTest, AHeldKeyShowsThePressAndRepeatsNothing) {
   EXPECT_EQ(Actions(), std::vector<std::string>{"Next"});
   Release(Qt::Key_Return);
   EXPECT_EQ(Window->Next->Picture(), plain);
+  QTest::qWait(20);  // a hand presses again later than a repeat would
   Type(Qt::Key_Return);
   EXPECT_EQ(Actions(), (std::vector<std::string>{"Next", "Next"}));
+}
+
+TEST_F(KeyboardTest, RepeatsThatComeAsAReleaseAndAPressAtOnceAreRepeats) {
+  // The X server may send a held key's repeats as a release and a press with one timestamp.
+  auto send = [this](QEvent::Type Type, ulong At) {
+    QKeyEvent e(Type, Qt::Key_Return, Qt::NoModifier);
+    e.setTimestamp(At);
+    QApplication::sendEvent(Focus(), &e);
+  };
+  Window->StartStopClick(nullptr);
+  send(QEvent::KeyPress, 1000);
+  for (ulong at = 1500; at < 2000; at += 40) {
+    send(QEvent::KeyRelease, at);
+    send(QEvent::KeyPress, at);
+  }
+  send(QEvent::KeyRelease, 2100);
+  EXPECT_EQ(Actions(), std::vector<std::string>{"Next"});
+  // A hand's quickest release and press again is a second press.
+  send(QEvent::KeyPress, 2150);
+  send(QEvent::KeyRelease, 2200);
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"Next", "Next"}));
+}
+
+TEST_F(KeyboardTest, TheFocusMarkNeverBecomesPartOfTheWindowsShape) {
+  const QRegion shape = Window->Shape();
+  for (int tabs : {1, 2, 3}) {
+    SCOPED_TRACE(tabs);
+    Restart();
+    Tab(tabs);
+    // The press shows the button's lit picture, and the release its plain one: each time the
+    // shape is worked out again while the mark is on the button.
+    Press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    Release(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->Shape(), shape);
+  }
 }
 
 TEST_F(KeyboardTest, NoKeyRemovesOrEditsARow) {

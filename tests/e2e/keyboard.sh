@@ -94,8 +94,17 @@ ends_plain() {
 }
 xdotool key shift+Tab
 wait_until ends_plain || fail "Shift+Tab from Start/Stop did not go back to the log"
-shot five-rows >/dev/null
-echo "ok: Space and Return on a focused button press it"
+[ "$(key_pixels "$(shot five-rows)")" = 0 ] || fail "the focus mark left key-colour pixels behind"
+echo "ok: Space and Return on a focused button press it, and the focus mark leaves nothing behind"
+
+# A held key presses once, however long it repeats.
+xdotool keydown Return
+sleep 1.5  # the keyboard's repeats begin after about half a second
+xdotool keyup Return
+wait_until shows_rows 6 || fail "no row after holding Return"
+sleep 0.3
+shows_rows 6 || fail "holding Return logged more than one row"
+echo "ok: a held key presses once"
 
 # Ctrl+S opens the Save menu, S picks "Save as Text...", and the dialog takes a typed name.
 xdotool key ctrl+s
@@ -111,8 +120,8 @@ xdotool key Return
 wait_until gone "$dialog" || fail "the save dialog stays open"
 wait_until written laps.txt || fail "no laps.txt (files: $(ls))"
 mapfile -t rows < <(tail -n +2 laps.txt | tr -d '\r' | cut -f 1,3 | tr '\t' ' ')
-[ "${rows[*]}" = "1 Next 2 Next 3 Reset 4 Next 5 Stop" ] || fail "rows in laps.txt: ${rows[*]}"
-[ "$(grep -Ec $'^[1-5]\t[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}\t[A-Za-z]+\r$' laps.txt)" = 5 ] ||
+[ "${rows[*]}" = "1 Next 2 Next 3 Reset 4 Next 5 Stop 6 Next" ] || fail "rows in laps.txt: ${rows[*]}"
+[ "$(grep -Ec $'^[1-6]\t[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}\t[A-Za-z]+\r$' laps.txt)" = 6 ] ||
   fail "the rows' times in laps.txt: $(tail -n +2 laps.txt | od -c | head -n 4)"
 echo "ok: Ctrl+S, S and a typed name save laps.txt with every row"
 
@@ -121,7 +130,7 @@ echo "ok: Ctrl+S, S and a typed name save laps.txt with every row"
 wait_until active_is "$window" || fail "the window did not get the focus back after saving"
 xdotool key shift+Tab
 wait_until button_is_marked ${ring[7]} || fail "Shift+Tab after saving did not mark Close"
-[ "$(rows_in "$(shot close)")" = 5 ] || fail "the log changed while saving"
+[ "$(rows_in "$(shot close)")" = 6 ] || fail "the log changed while saving"
 xdotool key space
 wait_until process_ended || fail "Space on the focused Close did not end the program"
 wait "$app" || fail "the program ended with an error"
