@@ -1,11 +1,7 @@
 #include "assets/Dane.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
 #include <QByteArray>
@@ -13,6 +9,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Filer.h"
+#include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -26,8 +23,6 @@ constexpr const char* SInvalidLevel = "Invalid compression level (%d)";
 constexpr const char* SOwnStream = "A stored item cannot load its content from its own stream";
 constexpr const char* SBadItemClass =
     "The items of a data store must be of class TDaneItem, not %s";
-constexpr const char* SOutOfMemory = "Out of memory while expanding memory stream";
-constexpr const char* SInvalidPosition = "Invalid stream position";
 
 // Deflate turns one compressed byte into at most 1032 bytes (a 258-byte match coded in two
 // bits), so a zlib stream of N bytes never inflates to more than 1032 * N. A content size beyond
@@ -49,12 +44,6 @@ void WriteInt32(TStream& Stream, int32_t Value) {
   Stream.WriteBuffer(bytes, 4);
 }
 
-bool IsAscii(std::string_view Text) {
-  for (const char c : Text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // A name is "DaneItem<n>" when, with ASCII letters folded, it is "daneitem" followed by n in
 // decimal without leading zeros; returns n, or 0 for any other name.
 int64_t DefaultNameNumber(std::string_view Name) {
@@ -71,91 +60,25 @@ int64_t DefaultNameNumber(std::string_view Name) {
   return n;
 }
 
-// The temporary stream of a level change: a memory stream that can make room ahead once the
-// content's size is known, and whose bytes become the item's without being copied. Decoding the
-// background picture into a stream that doubles as it grows, then copying that into the item,
-// costs several times the inflating itself, nearly all of it in touching fresh memory.
-class TContentStream final : public TStream {
- public:
-  int64_t Read(void* Buffer, int64_t Count) override {
-    const auto size = static_cast<int64_t>(Bytes.size());
-    if (Count <= 0 || FPosition >= size) return 0;
-    const int64_t n = std::min(Count, size - FPosition);
-    std::memcpy(Buffer, Bytes.data() + FPosition, static_cast<size_t>(n));
-    FPosition += n;
-    return n;
-  }
-
-  int64_t Write(const void* Buffer, int64_t Count) override {
-    if (Count <= 0) return 0;
-    const auto* in = static_cast<const uint8_t*>(Buffer);
-    try {
-      if (FPosition > static_cast<int64_t>(Bytes.size()))
-        Bytes.resize(static_cast<size_t>(FPosition));
-      const int64_t overlap = std::min(Count, static_cast<int64_t>(Bytes.size()) - FPosition);
-      if (overlap > 0) std::memcpy(Bytes.data() + FPosition, in, static_cast<size_t>(overlap));
-      Bytes.insert(Bytes.end(), in + overlap, in + Count);
-    } catch (const std::bad_alloc&) {
-      throw EStreamError(SOutOfMemory);
-    } catch (const std::length_error&) {
-      throw EStreamError(SOutOfMemory);
-    }
-    FPosition += Count;
-    return Count;
-  }
-
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    const int64_t base = Origin == TSeekOrigin::soBeginning ? 0
-                         : Origin == TSeekOrigin::soCurrent ? FPosition
-                                                            : static_cast<int64_t>(Bytes.size());
-    if (Offset < -base || (Offset > 0 && base > std::numeric_limits<int64_t>::max() - Offset))
-      throw EStreamError(SInvalidPosition);
-    FPosition = base + Offset;
-    return FPosition;
-  }
-
-  int64_t Size() override { return static_cast<int64_t>(Bytes.size()); }
-
-  void SetSize(int64_t NewSize) override {
-    if (NewSize < 0) throw EStreamError(SInvalidPosition);
-    try {
-      Bytes.resize(static_cast<size_t>(NewSize));
-    } catch (const std::exception&) {
-      throw EStreamError(SOutOfMemory);
-    }
-    FPosition = std::min(FPosition, NewSize);
-  }
-
-  // Makes room for Count more bytes. Failing to is no error: the bytes then make room as they
-  // come, and the copy reports what really cannot be had.
-  void MakeRoom(int64_t Count) {
-    try {
-      Bytes.reserve(Bytes.size() + static_cast<size_t>(Count));
-    } catch (const std::exception&) {
-    }
-  }
-
-  std::vector<uint8_t> Bytes;
-
- private:
-  int64_t FPosition = 0;
-};
-
 }  // namespace
 
 bool SameDaneName(std::string_view A, std::string_view B) {
-  // Names that differ in the case of ASCII letters alone are equal under any folding. For ASCII
-  // names that is all there is to it, and the names of a store nearly always are ASCII: this
-  // keeps a lookup free of any conversion.
-  if (SameIdent(A, B)) return true;
-  if (IsAscii(A) && IsAscii(B)) return false;
+  // Up to where the names first differ with ASCII letters folded. Names that are equal so, or
+  // that differ in an ASCII character or in where they end, are equal or different under any
+  // folding: only a non-ASCII character can fold to another spelling (the Kelvin sign to "k").
+  // The names of a store nearly always are ASCII, so a lookup mostly needs no conversion.
+  size_t i = 0;
+  while (i < A.size() && i < B.size() && UpperAscii(A[i]) == UpperAscii(B[i])) ++i;
+  if (i == A.size() || i == B.size()) return A.size() == B.size();
+  if (static_cast<unsigned char>(A[i]) < 0x80 && static_cast<unsigned char>(B[i]) < 0x80)
+    return false;
   const QByteArray a = QByteArray::fromRawData(A.data(), static_cast<qsizetype>(A.size()));
   const QByteArray b = QByteArray::fromRawData(B.data(), static_cast<qsizetype>(B.size()));
   const QString wideA = QString::fromUtf8(a);
   const QString wideB = QString::fromUtf8(b);
   // Bytes that are not UTF-8 all decode to the same replacement character, which would make
   // two different such names equal; such names are equal only as bytes with ASCII letters
-  // folded, which the first test has already answered.
+  // folded, which the loop has already answered.
   if (wideA.toUtf8() != a || wideB.toUtf8() != b) return false;
   return QString::compare(wideA, wideB, Qt::CaseInsensitive) == 0;
 }
@@ -279,7 +202,6 @@ void TDaneItem::SetDisplayName(const std::string& Value) {
     }
   }
   FName = Value;
-  FNameIsAscii = IsAscii(FName);
   Changed(false);
 }
 
@@ -308,9 +230,9 @@ void TDaneItem::SetCompression(TCompressionLevel Value) {
 
 void TDaneItem::ChangeLevel(TCompressionLevel Value) {
   if (Value == FCompression) return;
-  TContentStream content;
+  TMemoryStream content;
   // Decoding fails before anything has changed: the bytes and the level stay as they were.
-  SaveContent(&content);
+  Save(&content, &content);
   FCompression = Value;
   Load(&content, &content);
 }
@@ -327,7 +249,7 @@ void TDaneItem::LoadContent(TStream* Source) {
   Load(Source, nullptr);
 }
 
-void TDaneItem::Load(TStream* Source, TStream* Fallback) {
+void TDaneItem::Load(TStream* Source, TMemoryStream* Temporary) {
   if (Source == &FData) throw EStreamError(SOwnStream);
   if (Source) {
     // The content's size travels as a 32-bit number, in the zlib stream and in the form.
@@ -347,30 +269,27 @@ void TDaneItem::Load(TStream* Source, TStream* Fallback) {
       compressor.CopyFrom(*Source, size);
       FFileSize = size;
       compressor.Finish();
-    } else if (auto* content = dynamic_cast<TContentStream*>(Source)) {
-      // The temporary stream of a level change is dropped right after this; its bytes are
-      // taken as they are.
-      FData.Adopt(std::move(content->Bytes));
+    } else if (Temporary) {
+      FData.Adopt(Temporary->Take());
     } else {
       FData.CopyFrom(*Source, 0);
     }
   } catch (...) {
-    if (!Fallback) throw;
+    if (!Temporary) throw;
     // In a level change the stored bytes are gone by now, but the content is still at hand:
-    // keep it, raw, so that a failed re-encoding costs the item nothing. Should even that fail,
-    // the first error stands in for both.
+    // keep it, raw, so that a failed re-encoding costs the item nothing.
     FCompression = clNone;
-    try {
-      FData.Clear();
-      FData.CopyFrom(*Fallback, 0);
-    } catch (...) {
-    }
+    FData.Adopt(Temporary->Take());
     throw;
   }
   OnAfterLoad(this);
 }
 
 void TDaneItem::SaveContent(TStream* Target) {
+  Save(Target, nullptr);
+}
+
+void TDaneItem::Save(TStream* Target, TMemoryStream* Temporary) {
   if (!Target) return;
   FData.SetPosition(0);
   OnBeforeSave(this, Target);
@@ -380,7 +299,7 @@ void TDaneItem::SaveContent(TStream* Target) {
     const int32_t size = ReadInt32(decompressor);
     if (size < 0 || static_cast<uint64_t>(size) + 4 > mostContent)
       throw EReadError(Format(SInvalidContentSize, size));
-    if (auto* content = dynamic_cast<TContentStream*>(Target)) content->MakeRoom(size);
+    if (Temporary) Temporary->Reserve(Temporary->Position() + size);
     if (size != 0) Target->CopyFrom(decompressor, size);
   } else {
     Target->CopyFrom(FData, 0);
@@ -465,13 +384,8 @@ TDane::~TDane() {
 }
 
 TDaneItem* TDane::ItemByName(std::string_view Name) const {
-  // The same comparison as SameDaneName, with the question of ASCII asked once per name: this
-  // runs on every hover change and every redraw of the dial hand.
-  const bool asciiSought = IsAscii(Name);
   for (int i = 0; i < FItems->Count(); ++i) {
     TDaneItem* item = FItems->Items(i);
-    if (SameIdent(item->FName, Name)) return item;
-    if (asciiSought && item->FNameIsAscii) continue;
     if (SameDaneName(item->FName, Name)) return item;
   }
   return nullptr;

@@ -145,16 +145,19 @@ class TDaneItem : public TCollectionItem {
   bool StoreIsLoading() const;
   // Re-encodes the bytes at Value: decodes them into a temporary stream, then loads that.
   void ChangeLevel(TCompressionLevel Value);
-  // LoadContent; with a Fallback holding the same content, a failure to store the content
-  // keeps it raw from there instead of leaving the item without it.
-  void Load(TStream* Source, TStream* Fallback);
+  // SaveContent and LoadContent. Temporary is the stream of a level change, which the content
+  // passes through: Save makes room in it once the content's size is known, and Load takes its
+  // bytes rather than copying them and, should storing them at the new level fail, keeps them
+  // raw instead of leaving the item without its content. Decoding the background picture into a
+  // stream that doubles as it grows, then copying that into the item, would cost several times
+  // the inflating itself, nearly all of it in touching fresh memory.
+  void Save(TStream* Target, TMemoryStream* Temporary);
+  void Load(TStream* Source, TMemoryStream* Temporary);
 
   friend class TDane;
 
   int32_t FTag = 0;
   std::string FName;
-  // Whether FName is all ASCII: a lookup by an ASCII name then needs no Unicode folding for it.
-  bool FNameIsAscii = true;
   std::string FFileName;
   int32_t FFileSize = 0;
   TMemoryStream FData;

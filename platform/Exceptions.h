@@ -85,6 +85,13 @@ inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
 inline constexpr const char* SFCreateErrorEx = "Cannot create file \"%s\". %s";
 inline constexpr const char* SFOpenErrorEx = "Cannot open file \"%s\". %s";
+inline constexpr const char* SFSeekErrorEx = "Cannot seek in file \"%s\". %s";
+inline constexpr const char* SFSetSizeErrorEx = "Cannot change the size of file \"%s\". %s";
+inline constexpr const char* SInvalidPosition = "Invalid stream position";
+inline constexpr const char* SInvalidSize = "Invalid stream size";
+inline constexpr const char* SSizeNotSupported = "Stream size cannot be changed";
+inline constexpr const char* SMemoryStreamOutOfMemory =
+    "Out of memory while expanding memory stream";
 inline constexpr const char* SListIndexError = "List index out of bounds (%d)";
 inline constexpr const char* SAssignError = "Cannot assign a %s to a %s";
 inline constexpr const char* SInvalidPropertyValue = "Invalid property value";

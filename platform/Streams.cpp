@@ -1,27 +1,18 @@
 #include "platform/Streams.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Exceptions.h"
 
 namespace {
-
-// The messages for failures that have no text of their own in Exceptions.h.
-constexpr const char* SInvalidPosition = "Invalid stream position";
-constexpr const char* SInvalidSize = "Invalid stream size";
-constexpr const char* SSizeNotSupported = "Stream size cannot be changed";
-constexpr const char* SMemoryStreamOutOfMemory = "Out of memory while expanding memory stream";
-constexpr const char* SFSeekErrorEx = "Cannot seek in file \"%s\". %s";
-constexpr const char* SFSetSizeErrorEx = "Cannot change the size of file \"%s\". %s";
 
 // CopyFrom never holds more than this much of the source in memory at once, whatever the count.
 constexpr int64_t kCopyBufferSize = 64 * 1024;
@@ -42,7 +33,9 @@ int64_t TStream::Size() {
   return size;
 }
 
-void TStream::SetSize(int64_t /*NewSize*/) { throw EStreamError(SSizeNotSupported); }
+void TStream::SetSize(int64_t /*NewSize*/) {
+  throw EStreamError(SSizeNotSupported);
+}
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
   // Read may legitimately return less than asked (a pipe, a decompressor at a buffer boundary),
@@ -104,31 +97,28 @@ size_t MaxMemorySize(const std::vector<uint8_t>& Data) {
   return static_cast<size_t>(std::min<uint64_t>(Data.max_size(), physical));
 }
 
-// Resizes Data to NewSize, zero-filling any new bytes, with geometric growth so that appending
-// a byte at a time stays linear. A size past the limit or an allocation failure leaves Data
-// exactly as it was and is reported as EStreamError.
-void ResizeMemory(std::vector<uint8_t>& Data, int64_t NewSize) {
+// Makes room in Data for NewSize bytes, with geometric growth so that appending a byte at a time
+// stays linear. A size past the limit or an allocation failure leaves Data exactly as it was and
+// is reported as EStreamError. Within the room, resizing and appending cannot fail.
+void GrowMemory(std::vector<uint8_t>& Data, int64_t NewSize) {
   const size_t limit = MaxMemorySize(Data);
   if (NewSize < 0 || static_cast<uint64_t>(NewSize) > limit)
     throw EStreamError(SMemoryStreamOutOfMemory);
   const auto wanted = static_cast<size_t>(NewSize);
+  if (wanted <= Data.capacity()) return;
   try {
-    if (wanted > Data.capacity()) {
-      // Double when that is possible; when the doubled block cannot be had, the exact size may
-      // still fit, so try that before giving up.
-      const size_t doubled = Data.capacity() <= limit / 2 ? Data.capacity() * 2 : limit;
-      if (doubled > wanted) {
-        try {
-          Data.reserve(doubled);
-        } catch (const std::bad_alloc&) {
-          Data.reserve(wanted);
-        }
-      } else {
+    // Double when that is possible; when the doubled block cannot be had, the exact size may
+    // still fit, so try that before giving up.
+    const size_t doubled = Data.capacity() <= limit / 2 ? Data.capacity() * 2 : limit;
+    if (doubled > wanted) {
+      try {
+        Data.reserve(doubled);
+      } catch (const std::bad_alloc&) {
         Data.reserve(wanted);
       }
+    } else {
+      Data.reserve(wanted);
     }
-    // Within the capacity, resize cannot allocate and so cannot fail.
-    Data.resize(wanted);
   } catch (const std::bad_alloc&) {
     throw EStreamError(SMemoryStreamOutOfMemory);
   } catch (const std::length_error&) {
@@ -153,8 +143,15 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     throw EStreamError(SMemoryStreamOutOfMemory);
   const int64_t end = FPosition + Count;
   // Growing first means a failed allocation throws before anything changed.
-  if (end > static_cast<int64_t>(FData.size())) ResizeMemory(FData, end);
-  std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
+  GrowMemory(FData, end);
+  // The bytes past the end are appended rather than zero-filled first and then overwritten, so
+  // that a stream written from start to end touches its memory once.
+  const auto* in = static_cast<const uint8_t*>(Buffer);
+  const auto position = static_cast<size_t>(FPosition);
+  if (position > FData.size()) FData.resize(position);
+  const size_t overlap = std::min(static_cast<size_t>(Count), FData.size() - position);
+  std::memcpy(FData.data() + position, in, overlap);
+  FData.insert(FData.end(), in + overlap, in + Count);
   FPosition = end;
   return Count;
 }
@@ -186,8 +183,17 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 
 void TMemoryStream::SetSize(int64_t NewSize) {
   if (NewSize < 0) throw EStreamError(SInvalidSize);
-  ResizeMemory(FData, NewSize);
+  GrowMemory(FData, NewSize);
+  FData.resize(static_cast<size_t>(NewSize));
   FPosition = std::min(FPosition, NewSize);
+}
+
+void TMemoryStream::Reserve(int64_t Capacity) {
+  if (Capacity <= 0 || static_cast<uint64_t>(Capacity) > MaxMemorySize(FData)) return;
+  try {
+    FData.reserve(static_cast<size_t>(Capacity));
+  } catch (const std::exception&) {
+  }
 }
 
 void TMemoryStream::Clear() {

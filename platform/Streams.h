@@ -60,6 +60,15 @@ class TMemoryStream : public TStream {
     FData = std::move(Data);
     FPosition = 0;
   }
+  // Hands the stream's bytes over, without copying them, and leaves the stream empty.
+  std::vector<uint8_t> Take() {
+    FPosition = 0;
+    return std::move(FData);
+  }
+  // Makes room for the stream to grow to Capacity bytes without moving its memory, for a writer
+  // that knows how much is coming. Only a wish: where the memory cannot be had it does nothing,
+  // and the writes that follow grow the stream as they come and report what really cannot be had.
+  void Reserve(int64_t Capacity);
 
  private:
   std::vector<uint8_t> FData;

@@ -6,18 +6,6 @@
 
 #include "platform/Classes.h"
 
-bool SameIdent(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    unsigned char a = static_cast<unsigned char>(A[i]);
-    unsigned char b = static_cast<unsigned char>(B[i]);
-    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 int TEnumInfo::ValueOf(std::string_view Name) const {
   for (size_t i = 0; i < Names.size(); ++i)
     if (SameIdent(Names[i], Name)) return static_cast<int>(i);
@@ -105,8 +93,7 @@ namespace {
 struct IdentLess {
   bool operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-      return up(x) < up(y);
+      return UpperAscii(x) < UpperAscii(y);
     });
   }
 };
@@ -118,7 +105,9 @@ std::map<std::string, const TClassInfo*, IdentLess>& Registry() {
 
 }  // namespace
 
-void RegisterClass(const TClassInfo& Class) { Registry()[Class.Name] = &Class; }
+void RegisterClass(const TClassInfo& Class) {
+  Registry()[Class.Name] = &Class;
+}
 
 const TClassInfo* FindClass(std::string_view ClassName) {
   auto& registry = Registry();

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/StrUtils.h"
+
 class TObject;
 class TPersistent;
 class TComponent;
@@ -35,12 +37,14 @@ class TCollectionItem;
 struct TClassInfo;
 
 // Declares the class information members of a streamable class.
-#define VCL_CLASS(Class, Base)                                        \
- public:                                                              \
-  using inherited = Base;                                             \
-  static const TClassInfo& StaticClass();                             \
-  const TClassInfo& ClassType() const override { return StaticClass(); } \
-                                                                      \
+#define VCL_CLASS(Class, Base)                   \
+ public:                                         \
+  using inherited = Base;                        \
+  static const TClassInfo& StaticClass();        \
+  const TClassInfo& ClassType() const override { \
+    return StaticClass();                        \
+  }                                              \
+                                                 \
  private:
 
 // The names of an enumeration's values, in ordinal order ("bsNone", "bsSingle", ...). Sets of an
@@ -61,10 +65,10 @@ struct TIdentMap {
 };
 
 enum class TPropKind {
-  Integer,    // 32-bit signed
-  Int64,      // 64-bit signed
-  Float,      // double
-  String,     // bytes
+  Integer,  // 32-bit signed
+  Int64,    // 64-bit signed
+  Float,    // double
+  String,   // bytes
   Boolean,
   Enum,       // one value of an enumeration, stored by identifier
   Set,        // a set of an enumeration's values, as a bit mask
@@ -84,10 +88,10 @@ struct TMethodValue {
 struct TPropInfo {
   std::string Name;
   TPropKind Kind = TPropKind::Integer;
-  const TEnumInfo* Enum = nullptr;        // Enum and Set
-  const TIdentMap* Idents = nullptr;      // Integer, optional
-  std::optional<int64_t> OrdDefault;      // Integer, Int64, Boolean, Enum, Set (bit mask)
-  std::optional<std::string> StrDefault;  // String
+  const TEnumInfo* Enum = nullptr;            // Enum and Set
+  const TIdentMap* Idents = nullptr;          // Integer, optional
+  std::optional<int64_t> OrdDefault;          // Integer, Int64, Boolean, Enum, Set (bit mask)
+  std::optional<std::string> StrDefault;      // String
   std::type_index MethodType = typeid(void);  // Method: the std::function type it takes
 
   // Accessors by kind; the instance is the object that declares the property.
@@ -151,9 +155,6 @@ void RegisterClass(const TClassInfo& Class);
 // The registered class of that name (compared without regard to case), or nullptr.
 const TClassInfo* FindClass(std::string_view ClassName);
 
-// ASCII-only case-insensitive equality, as used for identifiers in form descriptions.
-bool SameIdent(std::string_view A, std::string_view B);
-
 namespace typeinfo_detail {
 
 template <class C, class A>
@@ -183,7 +184,7 @@ class ClassInfoBuilder {
   explicit ClassInfoBuilder(TClassInfo& Info) : FInfo(Info) {}
 
   template <class G, class S>
-    requires std::is_member_pointer_v<S>
+  requires std::is_member_pointer_v<S>
   void Integer(std::string Name, G Get, S Set, std::optional<int64_t> Default = {},
                const TIdentMap* Idents = nullptr) {
     TPropInfo& p = Add(std::move(Name), TPropKind::Integer);
@@ -195,7 +196,7 @@ class ClassInfoBuilder {
     };
   }
   template <class F>
-    requires std::is_member_object_pointer_v<F>
+  requires std::is_member_object_pointer_v<F>
   void Integer(std::string Name, F Field, std::optional<int64_t> Default = {},
                const TIdentMap* Idents = nullptr) {
     Integer(std::move(Name), Field, Field, Default, Idents);
@@ -217,7 +218,7 @@ class ClassInfoBuilder {
   }
 
   template <class G, class S>
-    requires std::is_member_pointer_v<S>
+  requires std::is_member_pointer_v<S>
   void String(std::string Name, G Get, S Set, std::optional<std::string> Default = {}) {
     TPropInfo& p = Add(std::move(Name), TPropKind::String);
     p.StrDefault = std::move(Default);
@@ -227,13 +228,13 @@ class ClassInfoBuilder {
     };
   }
   template <class F>
-    requires std::is_member_object_pointer_v<F>
+  requires std::is_member_object_pointer_v<F>
   void String(std::string Name, F Field, std::optional<std::string> Default = {}) {
     String(std::move(Name), Field, Field, std::move(Default));
   }
 
   template <class G, class S>
-    requires std::is_member_pointer_v<S>
+  requires std::is_member_pointer_v<S>
   void Boolean(std::string Name, G Get, S Set, std::optional<bool> Default = {}) {
     TPropInfo& p = Add(std::move(Name), TPropKind::Boolean);
     if (Default) p.OrdDefault = *Default ? 1 : 0;
@@ -241,7 +242,7 @@ class ClassInfoBuilder {
     p.SetOrd = [Set](TPersistent& o, int64_t v) { typeinfo_detail::Set(Self(o), Set, v != 0); };
   }
   template <class F>
-    requires std::is_member_object_pointer_v<F>
+  requires std::is_member_object_pointer_v<F>
   void Boolean(std::string Name, F Field, std::optional<bool> Default = {}) {
     Boolean(std::move(Name), Field, Field, Default);
   }
@@ -282,7 +283,7 @@ class ClassInfoBuilder {
 
   // An event held in a TEvent<...> data member of C or of a base class of C.
   template <class Ev, class B>
-    requires std::is_base_of_v<B, C>
+  requires std::is_base_of_v<B, C>
   void Event(std::string Name, Ev B::*Field) {
     using Fn = typename Ev::Function;
     TPropInfo& p = Add(std::move(Name), TPropKind::Method);
@@ -366,8 +367,7 @@ TClassInfo BuildClassInfo(std::string Name, Declare&& Declarations) {
   info.Name = std::move(Name);
   if constexpr (!std::is_same_v<Base, void>) info.Parent = &Base::StaticClass();
   if constexpr (!std::is_abstract_v<C>) {
-    if constexpr (std::is_constructible_v<C, TComponent*> &&
-                  std::is_base_of_v<TComponent, C>) {
+    if constexpr (std::is_constructible_v<C, TComponent*> && std::is_base_of_v<TComponent, C>) {
       info.CreateComponent = [](TComponent* Owner) -> TComponent* { return new C(Owner); };
     }
     if constexpr (std::is_constructible_v<C, TCollection&> &&

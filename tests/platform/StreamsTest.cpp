@@ -1,26 +1,26 @@
-#include "platform/Streams.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <gtest/gtest.h>
-
-#include "tests/TestSupport.h"
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "tests/TestSupport.h"
 
 // AddressSanitizer turns a failed allocation into an abort, so the test that provokes one is
 // skipped under it. GCC and clang announce it differently.
@@ -37,13 +37,24 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 std::vector<uint8_t> ReadAll(TStream& stream) {
   std::vector<uint8_t> data(static_cast<size_t>(stream.Size()));
   stream.SetPosition(0);
   stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
   return data;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Fills Stream with Text and puts the position back at the start.
@@ -176,56 +187,130 @@ TEST(StreamTest, CopyFromASourceThatRunsOutThrowsReadError) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TMemoryStream
+// The contract that memory streams and file streams keep alike
 
-TEST(MemoryStreamTest, WritesAndReadsBackAtThePosition) {
-  TMemoryStream stream;
-  EXPECT_EQ(stream.Write("hello world", 11), 11);
-  EXPECT_EQ(stream.Position(), 11);
-  EXPECT_EQ(stream.Size(), 11);
+// Each test works in a folder of its own, removed afterwards.
+class FolderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "vintaro-streams-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    FFolder = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& name : FCreated) std::remove(name.c_str());
+    rmdir(FFolder.c_str());
+  }
+  // A path in the test's folder, removed at the end of the test.
+  std::string PathOf(const std::string& name) {
+    FCreated.push_back(FFolder + "/" + name);
+    return FCreated.back();
+  }
+
+  std::string FFolder;
+  std::vector<std::string> FCreated;
+};
+
+// How each kind of stream is made holding some bytes, and how each words the refusals that the
+// two kinds share: a memory stream in words of its own, a file stream with the file's path and
+// the system's reason.
+template <class S>
+struct StreamKind;
+
+template <>
+struct StreamKind<TMemoryStream> {
+  static std::unique_ptr<TMemoryStream> Make(const std::string& /*Path*/, const std::string& Text) {
+    auto stream = std::make_unique<TMemoryStream>();
+    Fill(*stream, Text);
+    return stream;
+  }
+  static std::string SeekError(TMemoryStream&) { return "Invalid stream position"; }
+  static std::string SizeError(TMemoryStream&) { return "Invalid stream size"; }
+};
+
+template <>
+struct StreamKind<TFileStream> {
+  static std::unique_ptr<TFileStream> Make(const std::string& Path, const std::string& Text) {
+    WriteFile(Path, Text);
+    return std::make_unique<TFileStream>(Path, fmOpenReadWrite);
+  }
+  static std::string SeekError(TFileStream& Stream) {
+    return "Cannot seek in file \"" + Stream.FileName() + "\". Invalid argument";
+  }
+  static std::string SizeError(TFileStream& Stream) {
+    return "Cannot change the size of file \"" + Stream.FileName() + "\". Invalid argument";
+  }
+};
+
+template <class S>
+class StreamContractTest : public FolderTest {
+ protected:
+  // A stream of this kind holding Text, at position 0; a file stream's file is new each time.
+  std::unique_ptr<S> Open(const std::string& Text) {
+    return StreamKind<S>::Make(PathOf("stream" + std::to_string(FCreated.size())), Text);
+  }
+};
+
+// Rows named by the kind of stream rather than by a number.
+struct StreamKindNames {
+  template <class S>
+  static std::string GetName(int) {
+    return std::is_same_v<S, TMemoryStream> ? "Memory" : "File";
+  }
+};
+
+using StreamKinds = testing::Types<TMemoryStream, TFileStream>;
+TYPED_TEST_SUITE(StreamContractTest, StreamKinds, StreamKindNames);
+
+TYPED_TEST(StreamContractTest, WritesAndReadsBackAtThePosition) {
+  auto stream = this->Open("");
+  EXPECT_EQ(stream->Write("hello world", 11), 11);
+  EXPECT_EQ(stream->Position(), 11);
+  EXPECT_EQ(stream->Size(), 11);
 
   // Overwriting inside the data keeps the size.
-  stream.SetPosition(6);
-  stream.WriteBuffer("WORLD", 5);
-  EXPECT_EQ(stream.Size(), 11);
-  EXPECT_EQ(stream.Bytes(), Bytes("hello WORLD"));
+  stream->SetPosition(6);
+  stream->WriteBuffer("WORLD", 5);
+  EXPECT_EQ(stream->Size(), 11);
 
   // Overwriting across the end grows it by the part that sticks out.
-  stream.SetPosition(9);
-  stream.WriteBuffer("LD!", 3);
-  EXPECT_EQ(stream.Bytes(), Bytes("hello WORLD!"));
+  stream->SetPosition(9);
+  stream->WriteBuffer("LD!", 3);
+  EXPECT_EQ(stream->Size(), 12);
 
-  stream.SetPosition(3);
+  stream->SetPosition(3);
   char text[5];
-  EXPECT_EQ(stream.Read(text, 5), 5);
+  EXPECT_EQ(stream->Read(text, 5), 5);
   EXPECT_EQ(std::string(text, 5), "lo WO");
-  EXPECT_EQ(stream.Position(), 8);
+  EXPECT_EQ(stream->Position(), 8);
+  EXPECT_EQ(ReadAll(*stream), Bytes("hello WORLD!"));
 }
 
-TEST(MemoryStreamTest, ReadGivesWhatIsLeftThenNothing) {
-  TMemoryStream stream;
-  Fill(stream, "abcdef");
-  stream.SetPosition(4);
+TYPED_TEST(StreamContractTest, ReadGivesWhatIsLeftThenNothing) {
+  auto stream = this->Open("abcdef");
+  stream->SetPosition(4);
   char text[10] = {};
-  EXPECT_EQ(stream.Read(text, 10), 2);
+  EXPECT_EQ(stream->Read(text, 10), 2);
   EXPECT_EQ(std::string(text, 2), "ef");
-  EXPECT_EQ(stream.Read(text, 10), 0);
-  EXPECT_EQ(stream.Read(text, -1), 0);
-  stream.SetPosition(100);
-  EXPECT_EQ(stream.Read(text, 10), 0);
-  EXPECT_EQ(stream.Position(), 100);
+  EXPECT_EQ(stream->Read(text, 10), 0);
+  EXPECT_EQ(stream->Read(text, -1), 0);
+  stream->SetPosition(100);
+  EXPECT_EQ(stream->Read(text, 10), 0);
+  EXPECT_EQ(stream->Position(), 100);
+
+  stream->SetPosition(4);
+  EXPECT_EQ(MessageOf<EReadError>([&] { stream->ReadBuffer(text, 3); }), "Stream read error");
 }
 
-TEST(MemoryStreamTest, WritingPastTheEndFillsTheGapWithZeros) {
-  TMemoryStream stream;
-  Fill(stream, "ab");
-  stream.SetPosition(6);
-  stream.WriteBuffer("xy", 2);
-  EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{'a', 'b', 0, 0, 0, 0, 'x', 'y'}));
-  EXPECT_EQ(stream.Position(), 8);
+TYPED_TEST(StreamContractTest, WritingPastTheEndFillsTheGapWithZeros) {
+  auto stream = this->Open("ab");
+  stream->SetPosition(6);
+  stream->WriteBuffer("xy", 2);
+  EXPECT_EQ(stream->Position(), 8);
+  EXPECT_EQ(ReadAll(*stream), (std::vector<uint8_t>{'a', 'b', 0, 0, 0, 0, 'x', 'y'}));
 }
 
-TEST(MemoryStreamTest, SeeksFromEachOrigin) {
+TYPED_TEST(StreamContractTest, SeeksFromEachOrigin) {
   struct Case {
     int64_t Offset;
     TSeekOrigin Origin;
@@ -242,16 +327,20 @@ TEST(MemoryStreamTest, SeeksFromEachOrigin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
-    TMemoryStream stream;
-    Fill(stream, "0123456789");
-    stream.SetPosition(5);
-    EXPECT_EQ(stream.Seek(c.Offset, c.Origin), c.Expected);
-    EXPECT_EQ(stream.Position(), c.Expected);
-    EXPECT_EQ(stream.Size(), 10);
+    auto stream = this->Open("0123456789");
+    stream->SetPosition(5);
+    EXPECT_EQ(stream->Seek(c.Offset, c.Origin), c.Expected);
+    EXPECT_EQ(stream->Position(), c.Expected);
+    EXPECT_EQ(stream->Size(), 10);
+    if (c.Expected < 10) {
+      char digit;
+      stream->ReadBuffer(&digit, 1);
+      EXPECT_EQ(digit, '0' + c.Expected);
+    }
   }
 }
 
-TEST(MemoryStreamTest, SeekToAnImpossiblePositionThrowsAndKeepsThePosition) {
+TYPED_TEST(StreamContractTest, SeekToAnImpossiblePositionThrowsAndKeepsThePosition) {
   struct Case {
     int64_t Offset;
     TSeekOrigin Origin;
@@ -268,36 +357,43 @@ TEST(MemoryStreamTest, SeekToAnImpossiblePositionThrowsAndKeepsThePosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "offset " << c.Offset << " origin " << static_cast<int>(c.Origin));
-    TMemoryStream stream;
-    Fill(stream, "0123456789");
-    stream.SetPosition(5);
-    EXPECT_EQ(MessageOf<EStreamError>([&] { stream.Seek(c.Offset, c.Origin); }),
-              "Invalid stream position");
-    EXPECT_EQ(stream.Position(), 5);
+    auto stream = this->Open("0123456789");
+    stream->SetPosition(5);
+    EXPECT_EQ(MessageOf<EStreamError>([&] { stream->Seek(c.Offset, c.Origin); }),
+              StreamKind<TypeParam>::SeekError(*stream));
+    EXPECT_EQ(stream->Position(), 5);
   }
 }
 
-TEST(MemoryStreamTest, SetSizeGrowsWithZerosAndKeepsThePosition) {
-  TMemoryStream stream;
-  Fill(stream, "abc");
-  stream.SetPosition(2);
-  stream.SetSize(6);
-  EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0}));
-  EXPECT_EQ(stream.Position(), 2);
+TYPED_TEST(StreamContractTest, SetSizeGrowsWithZerosAndKeepsThePosition) {
+  auto stream = this->Open("abc");
+  stream->SetPosition(2);
+  stream->SetSize(6);
+  EXPECT_EQ(stream->Position(), 2);
+  EXPECT_EQ(ReadAll(*stream), (std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0}));
 }
 
-TEST(MemoryStreamTest, SetSizeShrinksAndPullsThePositionBackToTheEnd) {
-  TMemoryStream stream;
-  Fill(stream, "abcdef");
-  stream.SetPosition(5);
-  stream.SetSize(2);
-  EXPECT_EQ(stream.Bytes(), Bytes("ab"));
-  EXPECT_EQ(stream.Position(), 2);
+TYPED_TEST(StreamContractTest, SetSizeShrinksAndPullsThePositionBackToTheEnd) {
+  auto stream = this->Open("abcdef");
+  stream->SetPosition(5);
+  stream->SetSize(2);
+  EXPECT_EQ(stream->Position(), 2);
+  EXPECT_EQ(ReadAll(*stream), Bytes("ab"));
 
   // Growing again must not bring the old bytes back.
-  stream.SetSize(4);
-  EXPECT_EQ(stream.Bytes(), (std::vector<uint8_t>{'a', 'b', 0, 0}));
+  stream->SetSize(4);
+  EXPECT_EQ(ReadAll(*stream), (std::vector<uint8_t>{'a', 'b', 0, 0}));
 }
+
+TYPED_TEST(StreamContractTest, NegativeSizeIsRefused) {
+  auto stream = this->Open("abc");
+  EXPECT_EQ(MessageOf<EStreamError>([&] { stream->SetSize(-1); }),
+            StreamKind<TypeParam>::SizeError(*stream));
+  EXPECT_EQ(ReadAll(*stream), Bytes("abc"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemoryStream
 
 TEST(MemoryStreamTest, ClearEmptiesTheStream) {
   TMemoryStream stream;
@@ -374,13 +470,6 @@ TEST(MemoryStreamTest, AFailedAllocationThrowsAndLeavesTheStreamAsItWas) {
   EXPECT_EQ(stream.Position(), (int64_t{1} << 30) - 1);
 }
 
-TEST(MemoryStreamTest, NegativeSizeIsRefused) {
-  TMemoryStream stream;
-  Fill(stream, "abc");
-  EXPECT_EQ(MessageOf<EStreamError>([&] { stream.SetSize(-1); }), "Invalid stream size");
-  EXPECT_EQ(stream.Bytes(), Bytes("abc"));
-}
-
 TEST(MemoryStreamTest, AppendingByteByByteReallocatesOnlyLogarithmically) {
   // Growing to exactly the needed size each time would copy the data on every byte and make
   // building a stream quadratic; the number of times the block moves shows which it is.
@@ -402,8 +491,54 @@ TEST(MemoryStreamTest, AppendingByteByByteReallocatesOnlyLogarithmically) {
   EXPECT_EQ(stream.Bytes()[30000], static_cast<uint8_t>(30000));
 }
 
+TEST(MemoryStreamTest, ReserveMakesRoomAheadAndAsksForNoImpossibleMemory) {
+  TMemoryStream stream;
+  Fill(stream, "ab");
+  stream.Reserve(100000);
+  const uint8_t* memory = stream.Memory();
+  const std::vector<uint8_t> rest(99998, 7);
+  stream.Seek(0, TSeekOrigin::soEnd);
+  stream.WriteBuffer(rest.data(), static_cast<int64_t>(rest.size()));
+  EXPECT_EQ(stream.Memory(), memory);
+  EXPECT_EQ(stream.Size(), 100000);
+  EXPECT_EQ(stream.Bytes()[1], 'b');
+  EXPECT_EQ(stream.Bytes()[2], 7);
+
+  // Room that cannot or need not be had is no error, and changes nothing.
+  const int64_t physical = int64_t{sysconf(_SC_PHYS_PAGES)} * sysconf(_SC_PAGESIZE);
+  for (const int64_t capacity :
+       {int64_t{-1}, int64_t{0}, int64_t{10}, physical + 1, std::numeric_limits<int64_t>::max()}) {
+    SCOPED_TRACE(capacity);
+    EXPECT_NO_THROW(stream.Reserve(capacity));
+    EXPECT_EQ(stream.Memory(), memory);
+    EXPECT_EQ(stream.Size(), 100000);
+  }
+}
+
+TEST(MemoryStreamTest, TakeAndAdoptHandTheBytesOverWithoutCopying) {
+  TMemoryStream source;
+  Fill(source, "content");
+  source.SetPosition(3);
+  const uint8_t* memory = source.Memory();
+  std::vector<uint8_t> bytes = source.Take();
+  EXPECT_EQ(bytes, Bytes("content"));
+  EXPECT_EQ(bytes.data(), memory);
+  EXPECT_EQ(source.Size(), 0);
+  EXPECT_EQ(source.Position(), 0);
+
+  TMemoryStream target;
+  Fill(target, "old bytes");
+  target.SetPosition(2);
+  target.Adopt(std::move(bytes));
+  EXPECT_EQ(target.Memory(), memory);
+  EXPECT_EQ(target.Bytes(), Bytes("content"));
+  EXPECT_EQ(target.Position(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TFileStream
+
+class FileStreamTest : public FolderTest {};
 
 namespace {
 
@@ -420,35 +555,6 @@ std::set<int> OpenDescriptors() {
 }
 
 }  // namespace
-
-// Each test works in a folder of its own, removed afterwards.
-class FileStreamTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "vintaro-streams-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    FFolder = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : FCreated) std::remove(name.c_str());
-    rmdir(FFolder.c_str());
-  }
-  // A path in the test's folder, removed at the end of the test.
-  std::string PathOf(const std::string& name) {
-    FCreated.push_back(FFolder + "/" + name);
-    return FCreated.back();
-  }
-  static void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-
-  std::string FFolder;
-  std::vector<std::string> FCreated;
-};
 
 TEST_F(FileStreamTest, CreateMakesANewFileWithTheBytesWritten) {
   const std::string path = PathOf("new.bin");
@@ -554,66 +660,12 @@ TEST_F(FileStreamTest, AFullDeviceGivesStreamWriteError) {
   EXPECT_EQ(MessageOf<EWriteError>([&] { stream.WriteBuffer("abc", 3); }), "Stream write error");
 }
 
-TEST_F(FileStreamTest, ReadingPastTheEndGivesWhatIsLeft) {
-  const std::string path = PathOf("short.bin");
-  WriteFile(path, "abc");
-  TFileStream stream(path, fmOpenRead);
-  char text[10];
-  EXPECT_EQ(stream.Read(text, 10), 3);
-  EXPECT_EQ(stream.Read(text, 10), 0);
-  stream.SetPosition(1);
-  EXPECT_EQ(MessageOf<EReadError>([&] { stream.ReadBuffer(text, 3); }), "Stream read error");
-}
-
-TEST_F(FileStreamTest, SeeksFromEachOrigin) {
-  const std::string path = PathOf("seek.bin");
-  WriteFile(path, "0123456789");
-  TFileStream stream(path, fmOpenRead);
-  stream.SetPosition(5);
-  EXPECT_EQ(stream.Seek(-2, TSeekOrigin::soCurrent), 3);
-  EXPECT_EQ(stream.Seek(-1, TSeekOrigin::soEnd), 9);
-  EXPECT_EQ(stream.Seek(2, TSeekOrigin::soBeginning), 2);
-  char digit;
-  stream.ReadBuffer(&digit, 1);
-  EXPECT_EQ(digit, '2');
-}
-
-TEST_F(FileStreamTest, SeekBeforeTheStartThrowsAndKeepsThePosition) {
-  const std::string path = PathOf("seek.bin");
-  WriteFile(path, "0123456789");
-  TFileStream stream(path, fmOpenRead);
-  stream.SetPosition(5);
-  EXPECT_EQ(MessageOf<EStreamError>([&] { stream.Seek(-6, TSeekOrigin::soCurrent); }),
-            "Cannot seek in file \"" + path + "\". Invalid argument");
-  EXPECT_EQ(stream.Position(), 5);
-}
-
-TEST_F(FileStreamTest, SetSizeShrinksAndGrowsTheFile) {
-  const std::string path = PathOf("size.bin");
-  {
-    TFileStream stream(path, fmCreate);
-    stream.WriteBuffer("abcdef", 6);
-    stream.SetSize(2);
-    // The position was past the new end and is pulled back to it, as in a memory stream.
-    EXPECT_EQ(stream.Position(), 2);
-    stream.SetSize(4);
-    EXPECT_EQ(stream.Position(), 2);
-    EXPECT_EQ(stream.Size(), 4);
-  }
-  EXPECT_EQ(ReadFile(path), std::string("ab\0\0", 4));
-}
-
 TEST_F(FileStreamTest, SetSizeThatTheFileRefusesThrows) {
   const std::string path = PathOf("readonly.bin");
   WriteFile(path, "abc");
   TFileStream stream(path, fmOpenRead);
   const std::string message = MessageOf<EStreamError>([&] { stream.SetSize(1); });
   EXPECT_EQ(message.rfind("Cannot change the size of file \"" + path + "\". ", 0), 0u) << message;
-  EXPECT_EQ(ReadFile(path), "abc");
-
-  TFileStream writable(path, fmOpenReadWrite);
-  EXPECT_EQ(MessageOf<EStreamError>([&] { writable.SetSize(-1); }),
-            "Cannot change the size of file \"" + path + "\". Invalid argument");
   EXPECT_EQ(ReadFile(path), "abc");
 }
 
