@@ -2,10 +2,10 @@
 // turned hand to the picture control, and the window's whole DrawHand, each beside Qt doing the
 // same work in the same run: a nearest-neighbour QImage::transformed of the same pixels,
 // QImage::loadFromData of the same PNG bytes followed by that transform, a QLabel given the
-// same pixels, and the turn and the QLabel together (the window keeps its hand decoded, and so
-// does that peer). The hand is the skin's own resources/ok.png, found beside this file's
-// folder; without it, one drawn here to the same description. A picture of the same size whose
-// every pixel differs is turned as well, beside Qt on the same pixels.
+// same pixels, and the decode, the turn and the QLabel together. The hand is the skin's own
+// resources/ok.png, found beside this file's folder; without it, one drawn here to the same
+// description. A picture of the same size whose every pixel differs is turned as well, beside
+// Qt on the same pixels.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -203,10 +203,10 @@ void BM_QtLabelSetPixmapPeer(benchmark::State& State) {
 }
 BENCHMARK(BM_QtLabelSetPixmapPeer);
 
-// The window's own DrawHand at 45 degrees: the hand from the asset store, turned and handed to
-// the picture control (painting is left out). The window decodes the stored hand once and
-// keeps it while the stored bytes stay the same, so the peer does likewise with Qt: it decodes
-// the same bytes once, then turns them and gives them to a QLabel of the control's size.
+// The window's own DrawHand at 45 degrees, the largest turned size: the hand decoded from the
+// asset store, turned and handed to the picture control (painting is left out). It runs ten
+// times a second, so it must stay well under a millisecond. The peer does the same with Qt: it
+// decodes the same bytes, turns them and gives them to a QLabel of the control's size.
 void BM_DrawHand(benchmark::State& State) {
   SetUpApplication();
   TZelmorOkno* window = nullptr;
@@ -223,10 +223,11 @@ void BM_QtDrawHandPeer(benchmark::State& State) {
   label.setGeometry(8, 175, 200, 200);
   label.setAlignment(Qt::AlignCenter);
   const QTransform turn = QTransform().rotate(45);
-  QImage hand;
-  hand.loadFromData(HandPng().data(), static_cast<int>(HandPng().size()), "PNG");
-  for (auto _ : State)
+  for (auto _ : State) {
+    QImage hand;
+    hand.loadFromData(HandPng().data(), static_cast<int>(HandPng().size()), "PNG");
     label.setPixmap(QPixmap::fromImage(hand.transformed(turn, Qt::FastTransformation)));
+  }
 }
 BENCHMARK(BM_QtDrawHandPeer);
 

@@ -310,9 +310,9 @@ class DialHandTest : public MainWindowTest {
 
 }  // namespace
 
-// The hand is decoded once and then drawn from what was decoded; a hand replaced in the store,
-// even by one of the same size, is drawn from its own pixels from the next turn on, and one
-// that cannot be read shows no hand.
+// The hand is drawn from what the store holds: a hand replaced in the store, even by one of the
+// same size, is drawn from its own pixels from the next turn on, and one that cannot be read
+// shows no hand.
 TEST_F(DialHandTest, AReplacedHandIsDrawnFromItsOwnPixels) {
   const TPNGObject first = UniquePicture(COLOR_RGBALPHA, 40, 30);
   TPNGObject second = first;
