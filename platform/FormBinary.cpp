@@ -9,6 +9,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FormTree.h"
+#include "platform/StrUtils.h"
 
 namespace {
 
@@ -115,10 +116,14 @@ class BinaryReader {
 
   int64_t ReadInteger(uint8_t Type, const std::string& What) {
     switch (static_cast<TValueType>(Type)) {
-      case TValueType::vaInt8: return ReadSigned(1, What);
-      case TValueType::vaInt16: return ReadSigned(2, What);
-      case TValueType::vaInt32: return ReadSigned(4, What);
-      default: return ReadSigned(8, What);
+      case TValueType::vaInt8:
+        return ReadSigned(1, What);
+      case TValueType::vaInt16:
+        return ReadSigned(2, What);
+      case TValueType::vaInt32:
+        return ReadSigned(4, What);
+      default:
+        return ReadSigned(8, What);
     }
   }
 
@@ -152,8 +157,7 @@ class BinaryReader {
   }
 
   // Properties until the 0 that ends the list; Owner names the object or item for messages.
-  void ReadProperties(std::vector<FormProperty>& Properties, const std::string& Owner,
-                      int Depth) {
+  void ReadProperties(std::vector<FormProperty>& Properties, const std::string& Owner, int Depth) {
     while (PeekByte(Owner) != 0) {
       Properties.emplace_back();
       FormProperty& Property = Properties.back();
@@ -177,8 +181,7 @@ class BinaryReader {
       case TValueType::vaList: {
         CheckDepth(Depth + 1, Value.Where.Offset, What);
         while (PeekByte(What) != 0)
-          Value.List.push_back(
-              ReadValue(What + Format("[%zu]", Value.List.size()), Depth + 1));
+          Value.List.push_back(ReadValue(What + Format("[%zu]", Value.List.size()), Depth + 1));
         ++FPos;
         break;
       }
@@ -250,6 +253,8 @@ class BinaryReader {
         Value.WStr.resize(Count);
         for (size_t I = 0; I < Count; ++I)
           Value.WStr[I] = static_cast<char16_t>(ReadUnsigned(2, What));
+        // An unpaired surrogate becomes U+FFFD in Str; WStr keeps the exact code units for
+        // writing.
         Value.Str = Utf16ToUtf8(Value.WStr);
         break;
       }
@@ -269,39 +274,6 @@ class BinaryReader {
     }
     if (Type != static_cast<uint8_t>(TValueType::vaList)) Fail(SInvalidPropertyValue, At, What);
     ReadProperties(Item.Properties, What, Depth);
-  }
-
-  // UTF-16 to UTF-8 for FormValue::Str; an unpaired surrogate becomes U+FFFD there, while WStr
-  // keeps the exact code units for writing.
-  static std::string Utf16ToUtf8(const std::u16string& Units) {
-    std::string Out;
-    Out.reserve(Units.size());
-    for (size_t I = 0; I < Units.size(); ++I) {
-      uint32_t Code = Units[I];
-      if (Code >= 0xD800 && Code <= 0xDBFF && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 &&
-          Units[I + 1] <= 0xDFFF) {
-        Code = 0x10000 + ((Code - 0xD800) << 10) + (Units[I + 1] - 0xDC00);
-        ++I;
-      } else if (Code >= 0xD800 && Code <= 0xDFFF) {
-        Code = 0xFFFD;
-      }
-      if (Code < 0x80) {
-        Out += static_cast<char>(Code);
-      } else if (Code < 0x800) {
-        Out += static_cast<char>(0xC0 | (Code >> 6));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-      } else if (Code < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Code >> 12));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-      } else {
-        Out += static_cast<char>(0xF0 | (Code >> 18));
-        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-      }
-    }
-    return Out;
   }
 };
 

@@ -46,12 +46,19 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FormTree.h"
+#include "platform/StrUtils.h"
 
 namespace {
 
-bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-bool IsIdentChar(char C) { return IsLetter(C) || IsDigit(C) || C == '.'; }
+bool IsLetter(char C) {
+  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
+}
+bool IsDigit(char C) {
+  return C >= '0' && C <= '9';
+}
+bool IsIdentChar(char C) {
+  return IsLetter(C) || IsDigit(C) || C == '.';
+}
 int HexDigit(char C) {
   if (C >= '0' && C <= '9') return C - '0';
   if (C >= 'A' && C <= 'F') return C - 'A' + 10;
@@ -59,42 +66,13 @@ int HexDigit(char C) {
   return -1;
 }
 
-bool SameWord(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I) {
-    char X = A[I], Y = B[I];
-    if (X >= 'A' && X <= 'Z') X = static_cast<char>(X - 'A' + 'a');
-    if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y - 'A' + 'a');
-    if (X != Y) return false;
-  }
-  return true;
-}
-
 bool IsObjectKeyword(std::string_view Word) {
-  return SameWord(Word, "object") || SameWord(Word, "inherited") || SameWord(Word, "inline");
+  return SameIdent(Word, "object") || SameIdent(Word, "inherited") || SameIdent(Word, "inline");
 }
 
 // Words that start or end an object's body, and so cannot be property names.
 bool IsReservedName(std::string_view Word) {
-  return IsObjectKeyword(Word) || SameWord(Word, "end");
-}
-
-void AppendUtf8(std::string& Out, uint32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
+  return IsObjectKeyword(Word) || SameIdent(Word, "end");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,8 +136,7 @@ class Lexer {
       T.Symbol = C;
     } else {
       const auto Byte = static_cast<unsigned char>(C);
-      if (Byte > 0x20 && Byte < 0x7F)
-        Fail(Format("Invalid character '%c'", C), T.Line, T.Column);
+      if (Byte > 0x20 && Byte < 0x7F) Fail(Format("Invalid character '%c'", C), T.Line, T.Column);
       Fail(Format("Invalid character #%u", Byte), T.Line, T.Column);
     }
     T.Source = FText.substr(Start, FPos - Start);
@@ -353,10 +330,14 @@ class Parser {
 
   std::string Found() const {
     switch (FToken.Kind) {
-      case TokenKind::End: return "end of text";
-      case TokenKind::String: return "a string";
-      case TokenKind::Binary: return "binary data";
-      default: break;
+      case TokenKind::End:
+        return "end of text";
+      case TokenKind::String:
+        return "a string";
+      case TokenKind::Binary:
+        return "binary data";
+      default:
+        break;
     }
     std::string Text(FToken.Source.substr(0, 40));
     return "'" + Text + (FToken.Source.size() > 40 ? "...'" : "'");
@@ -368,7 +349,7 @@ class Parser {
 
   bool IsSymbol(char C) const { return FToken.Kind == TokenKind::Symbol && FToken.Symbol == C; }
   bool IsWord(std::string_view Word) const {
-    return FToken.Kind == TokenKind::Identifier && SameWord(FToken.Source, Word);
+    return FToken.Kind == TokenKind::Identifier && SameIdent(FToken.Source, Word);
   }
 
   void ExpectSymbol(char C) {
@@ -627,7 +608,8 @@ class Parser {
       int64_t Exponent = 0;
       // Exponents this large already make every value 0 or out of range; capping them keeps
       // the arithmetic below in range.
-      for (; I < Text.size(); ++I) Exponent = std::min<int64_t>(Exponent * 10 + (Text[I] - '0'), 100000);
+      for (; I < Text.size(); ++I)
+        Exponent = std::min<int64_t>(Exponent * 10 + (Text[I] - '0'), 100000);
       Scale += ExponentNegative ? -Exponent : Exponent;
     }
     const size_t FirstNonZero = Digits.find_first_not_of('0');
@@ -691,8 +673,8 @@ std::string CurrencyText(int64_t TenThousandths) {
       Negative ? 0 - static_cast<uint64_t>(TenThousandths) : static_cast<uint64_t>(TenThousandths);
   std::string Fraction = Format("%04llu", static_cast<unsigned long long>(Magnitude % 10000));
   while (Fraction.size() > 1 && Fraction.back() == '0') Fraction.pop_back();
-  return Format("%s%llu.%sc", Negative ? "-" : "", static_cast<unsigned long long>(Magnitude / 10000),
-                Fraction.c_str());
+  return Format("%s%llu.%sc", Negative ? "-" : "",
+                static_cast<unsigned long long>(Magnitude / 10000), Fraction.c_str());
 }
 
 class Printer {
@@ -817,8 +799,7 @@ class Printer {
       case TValueType::vaIdent:
         if (!IsIdentifier(Value.Str))
           Fail(What, "the identifier '" + Value.Str + "' is not one in the text form");
-        if (SameWord(Value.Str, "True") || SameWord(Value.Str, "False") ||
-            SameWord(Value.Str, "nil"))
+        if (IdentValue(Value.Str).Type != TValueType::vaIdent)
           Fail(What, "the identifier '" + Value.Str + "' would read back as a different value");
         FOut += Value.Str;
         return;
@@ -897,9 +878,12 @@ class Printer {
       case TValueType::vaUTF8String:
         Text = Value.Str;
         break;
-      case TValueType::vaWString:
-        Text = WideToUtf8(Value.WStr, What);
+      case TValueType::vaWString: {
+        bool unpaired = false;
+        Text = Utf16ToUtf8(Value.WStr, &unpaired);
+        if (unpaired) Fail(What, "a string with an unpaired UTF-16 surrogate has no text form");
         break;
+      }
       default:
         return Pieces;
     }
@@ -941,29 +925,17 @@ class Printer {
     if (Out.empty()) Out = "''";
     return Out;
   }
-
-  static std::string WideToUtf8(const std::u16string& Units, const std::string& What) {
-    std::string Out;
-    for (size_t I = 0; I < Units.size(); ++I) {
-      uint32_t Code = Units[I];
-      if (Code >= 0xD800 && Code <= 0xDFFF) {
-        if (Code > 0xDBFF || I + 1 >= Units.size() || Units[I + 1] < 0xDC00 ||
-            Units[I + 1] > 0xDFFF)
-          Fail(What, "a string with an unpaired UTF-16 surrogate has no text form");
-        Code = 0x10000 + ((Code - 0xD800) << 10) + (Units[I + 1] - 0xDC00);
-        ++I;
-      }
-      AppendUtf8(Out, Code);
-    }
-    return Out;
-  }
 };
 
 }  // namespace
 
-FormObject ParseTextForm(std::string_view Text) { return Parser(Text).ParseForm(); }
+FormObject ParseTextForm(std::string_view Text) {
+  return Parser(Text).ParseForm();
+}
 
-std::string PrintTextForm(const FormObject& Root) { return Printer().PrintForm(Root); }
+std::string PrintTextForm(const FormObject& Root) {
+  return Printer().PrintForm(Root);
+}
 
 std::vector<uint8_t> TextFormToBinary(std::string_view Text) {
   return WriteBinaryForm(ParseTextForm(Text));

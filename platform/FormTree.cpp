@@ -5,31 +5,54 @@
 #include <limits>
 
 #include "platform/Exceptions.h"
+#include "platform/StrUtils.h"
 
 const char* ValueTypeName(TValueType Type) {
   switch (Type) {
-    case TValueType::vaNull: return "vaNull";
-    case TValueType::vaList: return "vaList";
-    case TValueType::vaInt8: return "vaInt8";
-    case TValueType::vaInt16: return "vaInt16";
-    case TValueType::vaInt32: return "vaInt32";
-    case TValueType::vaExtended: return "vaExtended";
-    case TValueType::vaString: return "vaString";
-    case TValueType::vaIdent: return "vaIdent";
-    case TValueType::vaFalse: return "vaFalse";
-    case TValueType::vaTrue: return "vaTrue";
-    case TValueType::vaBinary: return "vaBinary";
-    case TValueType::vaSet: return "vaSet";
-    case TValueType::vaLString: return "vaLString";
-    case TValueType::vaNil: return "vaNil";
-    case TValueType::vaCollection: return "vaCollection";
-    case TValueType::vaSingle: return "vaSingle";
-    case TValueType::vaCurrency: return "vaCurrency";
-    case TValueType::vaDate: return "vaDate";
-    case TValueType::vaWString: return "vaWString";
-    case TValueType::vaInt64: return "vaInt64";
-    case TValueType::vaUTF8String: return "vaUTF8String";
-    case TValueType::vaDouble: return "vaDouble";
+    case TValueType::vaNull:
+      return "vaNull";
+    case TValueType::vaList:
+      return "vaList";
+    case TValueType::vaInt8:
+      return "vaInt8";
+    case TValueType::vaInt16:
+      return "vaInt16";
+    case TValueType::vaInt32:
+      return "vaInt32";
+    case TValueType::vaExtended:
+      return "vaExtended";
+    case TValueType::vaString:
+      return "vaString";
+    case TValueType::vaIdent:
+      return "vaIdent";
+    case TValueType::vaFalse:
+      return "vaFalse";
+    case TValueType::vaTrue:
+      return "vaTrue";
+    case TValueType::vaBinary:
+      return "vaBinary";
+    case TValueType::vaSet:
+      return "vaSet";
+    case TValueType::vaLString:
+      return "vaLString";
+    case TValueType::vaNil:
+      return "vaNil";
+    case TValueType::vaCollection:
+      return "vaCollection";
+    case TValueType::vaSingle:
+      return "vaSingle";
+    case TValueType::vaCurrency:
+      return "vaCurrency";
+    case TValueType::vaDate:
+      return "vaDate";
+    case TValueType::vaWString:
+      return "vaWString";
+    case TValueType::vaInt64:
+      return "vaInt64";
+    case TValueType::vaUTF8String:
+      return "vaUTF8String";
+    case TValueType::vaDouble:
+      return "vaDouble";
   }
   // A byte cast to the enum that names no type; messages still need some text for it.
   return "unknown value type";
@@ -61,30 +84,15 @@ FormValue StringValue(std::string Value) {
   return Result;
 }
 
-namespace {
-
-bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I) {
-    char X = A[I], Y = B[I];
-    if (X >= 'A' && X <= 'Z') X = static_cast<char>(X - 'A' + 'a');
-    if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y - 'A' + 'a');
-    if (X != Y) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 FormValue IdentValue(std::string Name) {
   FormValue Result;
   // The three words are values of their own in both forms; anything else stays a name that only
   // the component reader can resolve (an enumeration value, a handler, a component).
-  if (EqualsIgnoringCase(Name, "True"))
+  if (SameIdent(Name, "True"))
     Result.Type = TValueType::vaTrue;
-  else if (EqualsIgnoringCase(Name, "False"))
+  else if (SameIdent(Name, "False"))
     Result.Type = TValueType::vaFalse;
-  else if (EqualsIgnoringCase(Name, "nil"))
+  else if (SameIdent(Name, "nil"))
     Result.Type = TValueType::vaNil;
   else {
     Result.Type = TValueType::vaIdent;
@@ -185,7 +193,7 @@ double ExtendedToDouble(const std::array<uint8_t, 10>& Bytes) {
   }
 
   // A double denormal: the result is K * 2^-1074, K = Mantissa * 2^(E - 63 + 1074) rounded.
-  const int DropBits = -1011 - E;  // > 11 here
+  const int DropBits = -1011 - E;                         // > 11 here
   if (DropBits > 64) return std::bit_cast<double>(Sign);  // less than half the smallest denormal
   uint64_t Kept = DropBits == 64 ? 0 : Mantissa >> DropBits;
   const uint64_t Rest = DropBits == 64 ? Mantissa : Mantissa & ((uint64_t{1} << DropBits) - 1);
@@ -204,8 +212,7 @@ float RoundToSingle(double Value) {
   return static_cast<float>(Value);
 }
 
-void ThrowFormError(const std::string& Reason, const FormLocation& Where,
-                    const std::string& What) {
+void ThrowFormError(const std::string& Reason, const FormLocation& Where, const std::string& What) {
   if (What.empty()) throw EReadError("Error at " + Where.Describe() + ": " + Reason);
   throw EReadError("Error reading " + What + " at " + Where.Describe() + ": " + Reason);
 }
