@@ -125,7 +125,8 @@ std::vector<uint8_t> WriteBinaryForm(const FormObject& Root);  // writes "TPF0" 
 // Text form. The parser throws EParserError naming the line and column. The printer throws
 // EWriteError for a tree the text form cannot hold (a float that is not finite, a name that is
 // not an identifier, a vaIdent spelling True, False or nil); whatever it prints parses back.
-// FormText.cpp describes the syntax and the few value types that do not survive a round trip.
+// FormTextLexer.h describes the syntax, FormTextPrinter.cpp the few value types that do not
+// survive a round trip.
 FormObject ParseTextForm(std::string_view Text);
 std::string PrintTextForm(const FormObject& Root);
 
