@@ -36,10 +36,10 @@ class BinaryReader {
     if (FSize < sizeof kSignature || std::memcmp(FData, kSignature, sizeof kSignature) != 0)
       Fail(SInvalidStreamFormat, 0, {});
     FPos = sizeof kSignature;
-    FormObject Root;
-    ReadObject(Root, {}, 1);
+    FormObject root;
+    ReadObject(root, {}, 1);
     // Whatever follows the root object is not part of the form; other readers ignore it too.
-    return Root;
+    return root;
   }
 
  private:
@@ -48,16 +48,16 @@ class BinaryReader {
   size_t FPos = 0;
 
   [[noreturn]] static void Fail(const char* Reason, size_t At, const std::string& What) {
-    FormLocation Where;
-    Where.Offset = At;
-    ThrowFormError(Reason, Where, What);
+    FormLocation where;
+    where.Offset = At;
+    ThrowFormError(Reason, where, What);
   }
 
   static void CheckDepth(int Depth, size_t At, const std::string& What) {
     if (Depth > kFormMaxDepth) {
-      FormLocation Where;
-      Where.Offset = At;
-      ThrowFormError(Format("Nested deeper than %d levels", kFormMaxDepth), Where, What);
+      FormLocation where;
+      where.Offset = At;
+      ThrowFormError(Format("Nested deeper than %d levels", kFormMaxDepth), where, What);
     }
   }
 
@@ -78,40 +78,40 @@ class BinaryReader {
 
   uint64_t ReadUnsigned(size_t Count, const std::string& What) {
     Need(Count, What);
-    uint64_t Value = 0;
-    for (size_t I = 0; I < Count; ++I) Value |= uint64_t{FData[FPos + I]} << (8 * I);
+    uint64_t value = 0;
+    for (size_t i = 0; i < Count; ++i) value |= uint64_t{FData[FPos + i]} << (8 * i);
     FPos += Count;
-    return Value;
+    return value;
   }
 
   // A little-endian signed integer of Count bytes (1, 2, 4 or 8).
   int64_t ReadSigned(size_t Count, const std::string& What) {
-    const uint64_t Value = ReadUnsigned(Count, What);
-    const unsigned Bits = static_cast<unsigned>(Count * 8);
-    if (Bits == 64) return static_cast<int64_t>(Value);
-    const uint64_t SignBit = uint64_t{1} << (Bits - 1);
-    return static_cast<int64_t>((Value ^ SignBit) - SignBit);
+    const uint64_t value = ReadUnsigned(Count, What);
+    const unsigned bits = static_cast<unsigned>(Count * 8);
+    if (bits == 64) return static_cast<int64_t>(value);
+    const uint64_t signBit = uint64_t{1} << (bits - 1);
+    return static_cast<int64_t>((value ^ signBit) - signBit);
   }
 
   std::string ReadBytes(size_t Count, const std::string& What) {
     Need(Count, What);
-    std::string Result(reinterpret_cast<const char*>(FData + FPos), Count);
+    std::string result(reinterpret_cast<const char*>(FData + FPos), Count);
     FPos += Count;
-    return Result;
+    return result;
   }
 
   std::string ReadShortString(const std::string& What) {
-    const uint8_t Length = ReadByte(What);
-    return ReadBytes(Length, What);
+    const uint8_t length = ReadByte(What);
+    return ReadBytes(length, What);
   }
 
   // The 4-byte length of vaBinary, vaLString, vaUTF8String and vaWString. A negative length is
   // a corrupt value, not a short read.
   size_t ReadLength(const std::string& What) {
-    const size_t At = FPos;
-    const int64_t Length = ReadSigned(4, What);
-    if (Length < 0) Fail(SInvalidPropertyValue, At, What);
-    return static_cast<size_t>(Length);
+    const size_t at = FPos;
+    const int64_t length = ReadSigned(4, What);
+    if (length < 0) Fail(SInvalidPropertyValue, at, What);
+    return static_cast<size_t>(length);
   }
 
   int64_t ReadInteger(uint8_t Type, const std::string& What) {
@@ -130,28 +130,28 @@ class BinaryReader {
   void ReadObject(FormObject& Object, const std::string& Parent, int Depth) {
     Object.Where.Offset = FPos;
     CheckDepth(Depth, FPos, Parent);
-    const uint8_t First = PeekByte(Parent);
-    if ((First & 0xF0) == 0xF0) {
+    const uint8_t first = PeekByte(Parent);
+    if ((first & 0xF0) == 0xF0) {
       ++FPos;
-      Object.Flags = First & 0x0F;
+      Object.Flags = first & 0x0F;
       if (Object.Flags & ffChildPos) {
-        const size_t At = FPos;
-        const uint8_t Type = ReadByte(Parent);
-        if (!IsIntegerType(Type)) Fail(SInvalidStreamFormat, At, Parent);
-        Object.ChildPos = ReadInteger(Type, Parent);
+        const size_t at = FPos;
+        const uint8_t type = ReadByte(Parent);
+        if (!IsIntegerType(type)) Fail(SInvalidStreamFormat, at, Parent);
+        Object.ChildPos = ReadInteger(type, Parent);
       }
     }
-    const size_t ClassAt = FPos;
+    const size_t classAt = FPos;
     Object.ClassName = ReadShortString(Parent);
     // An empty class name can only be a truncated or corrupt form: no class is called "".
-    if (Object.ClassName.empty()) Fail(SInvalidStreamFormat, ClassAt, Parent);
+    if (Object.ClassName.empty()) Fail(SInvalidStreamFormat, classAt, Parent);
     Object.Name = ReadShortString(Parent);
-    const std::string Label = ObjectLabel(Object);
+    const std::string label = ObjectLabel(Object);
 
-    ReadProperties(Object.Properties, Label, Depth);
-    while (PeekByte(Label) != 0) {
+    ReadProperties(Object.Properties, label, Depth);
+    while (PeekByte(label) != 0) {
       Object.Children.emplace_back();
-      ReadObject(Object.Children.back(), Label, Depth + 1);
+      ReadObject(Object.Children.back(), label, Depth + 1);
     }
     ++FPos;
   }
@@ -160,28 +160,28 @@ class BinaryReader {
   void ReadProperties(std::vector<FormProperty>& Properties, const std::string& Owner, int Depth) {
     while (PeekByte(Owner) != 0) {
       Properties.emplace_back();
-      FormProperty& Property = Properties.back();
-      Property.Where.Offset = FPos;
-      Property.Name = ReadShortString(Owner);
-      Property.Value = ReadValue(Owner + "." + Property.Name, Depth);
+      FormProperty& property = Properties.back();
+      property.Where.Offset = FPos;
+      property.Name = ReadShortString(Owner);
+      property.Value = ReadValue(Owner + "." + property.Name, Depth);
     }
     ++FPos;
   }
 
   // One value where a value is required: vaNull (the end marker) is not one.
   FormValue ReadValue(const std::string& What, int Depth) {
-    FormValue Value;
-    Value.Where.Offset = FPos;
-    const uint8_t Type = ReadByte(What);
-    if (Type == 0 || Type > kLastValueType) Fail(SInvalidPropertyValue, Value.Where.Offset, What);
-    Value.Type = static_cast<TValueType>(Type);
-    switch (Value.Type) {
+    FormValue value;
+    value.Where.Offset = FPos;
+    const uint8_t type = ReadByte(What);
+    if (type == 0 || type > kLastValueType) Fail(SInvalidPropertyValue, value.Where.Offset, What);
+    value.Type = static_cast<TValueType>(type);
+    switch (value.Type) {
       case TValueType::vaNull:
         break;  // rejected above
       case TValueType::vaList: {
-        CheckDepth(Depth + 1, Value.Where.Offset, What);
+        CheckDepth(Depth + 1, value.Where.Offset, What);
         while (PeekByte(What) != 0)
-          Value.List.push_back(ReadValue(What + Format("[%zu]", Value.List.size()), Depth + 1));
+          value.List.push_back(ReadValue(What + Format("[%zu]", value.List.size()), Depth + 1));
         ++FPos;
         break;
       }
@@ -189,18 +189,18 @@ class BinaryReader {
       case TValueType::vaInt16:
       case TValueType::vaInt32:
       case TValueType::vaInt64:
-        Value.Int = ReadInteger(Type, What);
+        value.Int = ReadInteger(type, What);
         break;
       case TValueType::vaExtended: {
         Need(10, What);
-        std::memcpy(Value.Extended.data(), FData + FPos, 10);
+        std::memcpy(value.Extended.data(), FData + FPos, 10);
         FPos += 10;
-        Value.Float = ExtendedToDouble(Value.Extended);
+        value.Float = ExtendedToDouble(value.Extended);
         break;
       }
       case TValueType::vaString:
       case TValueType::vaIdent:
-        Value.Str = ReadShortString(What);
+        value.Str = ReadShortString(What);
         break;
       case TValueType::vaFalse:
       case TValueType::vaTrue:
@@ -208,71 +208,71 @@ class BinaryReader {
         break;
       case TValueType::vaBinary: {
         // Binary values carry the pictures: copy them once, as a block.
-        const size_t Length = ReadLength(What);
-        Need(Length, What);
-        Value.Bytes.assign(FData + FPos, FData + FPos + Length);
-        FPos += Length;
+        const size_t length = ReadLength(What);
+        Need(length, What);
+        value.Bytes.assign(FData + FPos, FData + FPos + length);
+        FPos += length;
         break;
       }
       case TValueType::vaSet:
         for (;;) {
-          std::string Member = ReadShortString(What);
-          if (Member.empty()) break;
-          Value.Set.push_back(std::move(Member));
+          std::string member = ReadShortString(What);
+          if (member.empty()) break;
+          value.Set.push_back(std::move(member));
         }
         break;
       case TValueType::vaLString:
       case TValueType::vaUTF8String:
-        Value.Str = ReadBytes(ReadLength(What), What);
+        value.Str = ReadBytes(ReadLength(What), What);
         break;
       case TValueType::vaCollection: {
-        CheckDepth(Depth + 1, Value.Where.Offset, What);
+        CheckDepth(Depth + 1, value.Where.Offset, What);
         while (PeekByte(What) != 0) {
-          const std::string ItemWhat = What + Format("[%zu]", Value.Items.size());
-          Value.Items.emplace_back();
-          ReadItem(Value.Items.back(), ItemWhat, Depth + 2);
+          const std::string itemWhat = What + Format("[%zu]", value.Items.size());
+          value.Items.emplace_back();
+          ReadItem(value.Items.back(), itemWhat, Depth + 2);
         }
         ++FPos;
         break;
       }
       case TValueType::vaSingle:
-        Value.Float = std::bit_cast<float>(static_cast<uint32_t>(ReadUnsigned(4, What)));
+        value.Float = std::bit_cast<float>(static_cast<uint32_t>(ReadUnsigned(4, What)));
         break;
       case TValueType::vaCurrency:
-        Value.Int = ReadSigned(8, What);
+        value.Int = ReadSigned(8, What);
         break;
       case TValueType::vaDate:
       case TValueType::vaDouble:
-        Value.Float = std::bit_cast<double>(ReadUnsigned(8, What));
+        value.Float = std::bit_cast<double>(ReadUnsigned(8, What));
         break;
       case TValueType::vaWString: {
-        const size_t Count = ReadLength(What);
-        // Check before the multiplication is used: Count * 2 cannot overflow a size_t from a
+        const size_t count = ReadLength(What);
+        // Check before the multiplication is used: count * 2 cannot overflow a size_t from a
         // 31-bit count, but the bytes must be there before the string is sized.
-        if (Count > (FSize - FPos) / 2) Fail(SReadError, FPos, What);
-        Value.WStr.resize(Count);
-        for (size_t I = 0; I < Count; ++I)
-          Value.WStr[I] = static_cast<char16_t>(ReadUnsigned(2, What));
+        if (count > (FSize - FPos) / 2) Fail(SReadError, FPos, What);
+        value.WStr.resize(count);
+        for (size_t i = 0; i < count; ++i)
+          value.WStr[i] = static_cast<char16_t>(ReadUnsigned(2, What));
         // An unpaired surrogate becomes U+FFFD in Str; WStr keeps the exact code units for
         // writing.
-        Value.Str = Utf16ToUtf8(Value.WStr);
+        value.Str = Utf16ToUtf8(value.WStr);
         break;
       }
     }
-    return Value;
+    return value;
   }
 
   void ReadItem(FormCollectionItem& Item, const std::string& What, int Depth) {
     Item.Where.Offset = FPos;
     CheckDepth(Depth, FPos, What);
-    size_t At = FPos;
-    uint8_t Type = ReadByte(What);
-    if (IsIntegerType(Type)) {
-      Item.Index = ReadInteger(Type, What);
-      At = FPos;
-      Type = ReadByte(What);
+    size_t at = FPos;
+    uint8_t type = ReadByte(What);
+    if (IsIntegerType(type)) {
+      Item.Index = ReadInteger(type, What);
+      at = FPos;
+      type = ReadByte(What);
     }
-    if (Type != static_cast<uint8_t>(TValueType::vaList)) Fail(SInvalidPropertyValue, At, What);
+    if (type != static_cast<uint8_t>(TValueType::vaList)) Fail(SInvalidPropertyValue, at, What);
     ReadProperties(Item.Properties, What, Depth);
   }
 };
@@ -298,12 +298,12 @@ class BinaryWriter {
   void Byte(uint8_t Value) { FOut.push_back(Value); }
 
   void Unsigned(uint64_t Value, int Count) {
-    for (int I = 0; I < Count; ++I) FOut.push_back(static_cast<uint8_t>(Value >> (8 * I)));
+    for (int i = 0; i < Count; ++i) FOut.push_back(static_cast<uint8_t>(Value >> (8 * i)));
   }
 
   void Raw(const void* Data, size_t Size) {
-    const auto* Bytes = static_cast<const uint8_t*>(Data);
-    FOut.insert(FOut.end(), Bytes, Bytes + Size);
+    const auto* bytes = static_cast<const uint8_t*>(Data);
+    FOut.insert(FOut.end(), bytes, bytes + Size);
   }
 
   void ShortString(const std::string& Text, const std::string& What) {
@@ -319,63 +319,63 @@ class BinaryWriter {
 
   // The smallest integer value: the item index and the child position have no stored width.
   void SmallestInteger(int64_t Value) {
-    const FormValue Integer = IntegerValue(Value);
-    Byte(static_cast<uint8_t>(Integer.Type));
-    WriteIntegerData(Integer, "");
+    const FormValue integer = IntegerValue(Value);
+    Byte(static_cast<uint8_t>(integer.Type));
+    WriteIntegerData(integer, "");
   }
 
   void WriteIntegerData(const FormValue& Value, const std::string& What) {
-    int Count = 8;
-    int64_t Low = INT64_MIN, High = INT64_MAX;
-    if (Value.Type == TValueType::vaInt8) Count = 1, Low = INT8_MIN, High = INT8_MAX;
-    if (Value.Type == TValueType::vaInt16) Count = 2, Low = INT16_MIN, High = INT16_MAX;
-    if (Value.Type == TValueType::vaInt32) Count = 4, Low = INT32_MIN, High = INT32_MAX;
-    if (Value.Int < Low || Value.Int > High)
+    int count = 8;
+    int64_t low = INT64_MIN, high = INT64_MAX;
+    if (Value.Type == TValueType::vaInt8) count = 1, low = INT8_MIN, high = INT8_MAX;
+    if (Value.Type == TValueType::vaInt16) count = 2, low = INT16_MIN, high = INT16_MAX;
+    if (Value.Type == TValueType::vaInt32) count = 4, low = INT32_MIN, high = INT32_MAX;
+    if (Value.Int < low || Value.Int > high)
       Fail(What, Format("%lld does not fit %s", static_cast<long long>(Value.Int),
                         ValueTypeName(Value.Type)));
-    Unsigned(static_cast<uint64_t>(Value.Int), Count);
+    Unsigned(static_cast<uint64_t>(Value.Int), count);
   }
 
   void WriteObject(const FormObject& Object) {
     if (Object.ClassName.empty())
       Fail(Object.Name.empty() ? "an object" : Object.Name, "it has no class name");
-    const std::string Label = ObjectLabel(Object);
-    if (Object.Flags > 0x0F) Fail(Label, "the object's flags do not fit the prefix");
+    const std::string label = ObjectLabel(Object);
+    if (Object.Flags > 0x0F) Fail(label, "the object's flags do not fit the prefix");
     if (((Object.Flags & ffChildPos) != 0) != Object.ChildPos.has_value())
-      Fail(Label, "the child position and its flag disagree");
+      Fail(label, "the child position and its flag disagree");
     // A class name of 240 bytes or more starts with a byte a reader takes for the prefix, so such
     // a name gets an empty prefix of its own; for every other name the prefix is written only
     // when there are flags.
     if (Object.Flags != 0 || Object.ClassName.size() >= 0xF0) Byte(0xF0 | Object.Flags);
     if (Object.ChildPos) SmallestInteger(*Object.ChildPos);
-    ShortString(Object.ClassName, Label);
-    ShortString(Object.Name, Label);
-    WriteProperties(Object.Properties, Label);
-    for (const FormObject& Child : Object.Children) WriteObject(Child);
+    ShortString(Object.ClassName, label);
+    ShortString(Object.Name, label);
+    WriteProperties(Object.Properties, label);
+    for (const FormObject& child : Object.Children) WriteObject(child);
     Byte(0);
   }
 
   void WriteProperties(const std::vector<FormProperty>& Properties, const std::string& Owner) {
-    for (const FormProperty& Property : Properties) {
-      const std::string What = Owner + "." + Property.Name;
-      if (Property.Name.empty()) Fail(What, "a property has no name");
-      ShortString(Property.Name, What);
-      WriteValue(Property.Value, What);
+    for (const FormProperty& property : Properties) {
+      const std::string what = Owner + "." + property.Name;
+      if (property.Name.empty()) Fail(what, "a property has no name");
+      ShortString(property.Name, what);
+      WriteValue(property.Value, what);
     }
     Byte(0);
   }
 
   void WriteValue(const FormValue& Value, const std::string& What) {
-    const auto Type = static_cast<uint8_t>(Value.Type);
-    if (Type == 0 || Type > kLastValueType)
-      Fail(What, Format("value type %u cannot be written", Type));
-    Byte(Type);
+    const auto type = static_cast<uint8_t>(Value.Type);
+    if (type == 0 || type > kLastValueType)
+      Fail(What, Format("value type %u cannot be written", type));
+    Byte(type);
     switch (Value.Type) {
       case TValueType::vaNull:
         break;  // refused above
       case TValueType::vaList:
-        for (size_t I = 0; I < Value.List.size(); ++I)
-          WriteValue(Value.List[I], What + Format("[%zu]", I));
+        for (size_t i = 0; i < Value.List.size(); ++i)
+          WriteValue(Value.List[i], What + Format("[%zu]", i));
         Byte(0);
         break;
       case TValueType::vaInt8:
@@ -402,10 +402,10 @@ class BinaryWriter {
         Raw(Value.Bytes.data(), Value.Bytes.size());
         break;
       case TValueType::vaSet:
-        for (const std::string& Member : Value.Set) {
+        for (const std::string& member : Value.Set) {
           // An empty name would end the set early.
-          if (Member.empty()) Fail(What, "a set member has no name");
-          ShortString(Member, What);
+          if (member.empty()) Fail(What, "a set member has no name");
+          ShortString(member, What);
         }
         Byte(0);
         break;
@@ -415,11 +415,11 @@ class BinaryWriter {
         Raw(Value.Str.data(), Value.Str.size());
         break;
       case TValueType::vaCollection:
-        for (size_t I = 0; I < Value.Items.size(); ++I) {
-          const FormCollectionItem& Item = Value.Items[I];
-          if (Item.Index) SmallestInteger(*Item.Index);
+        for (size_t i = 0; i < Value.Items.size(); ++i) {
+          const FormCollectionItem& item = Value.Items[i];
+          if (item.Index) SmallestInteger(*item.Index);
           Byte(static_cast<uint8_t>(TValueType::vaList));
-          WriteProperties(Item.Properties, What + Format("[%zu]", I));
+          WriteProperties(item.Properties, What + Format("[%zu]", i));
         }
         Byte(0);
         break;
@@ -435,7 +435,7 @@ class BinaryWriter {
         break;
       case TValueType::vaWString:
         Length(Value.WStr.size(), What);
-        for (char16_t Unit : Value.WStr) Unsigned(Unit, 2);
+        for (char16_t unit : Value.WStr) Unsigned(unit, 2);
         break;
     }
   }

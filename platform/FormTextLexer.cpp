@@ -37,46 +37,47 @@ void Lexer::Fail(const std::string& What, int Line, int Column) const {
 
 Token Lexer::Next() {
   SkipSpace();
-  Token T;
-  T.Line = FLine;
-  T.Column = FColumn;
-  const size_t Start = FPos;
+  Token token;
+  token.Line = FLine;
+  token.Column = FColumn;
+  const size_t start = FPos;
   if (FPos >= FText.size()) {
-    T.Kind = TokenKind::End;
-    return T;
+    token.Kind = TokenKind::End;
+    return token;
   }
-  const char C = FText[FPos];
-  if (IsLetter(C)) {
+  const char c = FText[FPos];
+  if (IsLetter(c)) {
     while (FPos < FText.size() && IsIdentChar(FText[FPos])) Advance();
-    if (FPos - Start > 255) Fail("Identifier longer than 255 characters", T.Line, T.Column);
-    T.Kind = TokenKind::Identifier;
-  } else if (IsDigit(C) || C == '$' ||
-             (C == '-' && FPos + 1 < FText.size() &&
+    if (FPos - start > 255) Fail("Identifier longer than 255 characters", token.Line, token.Column);
+    token.Kind = TokenKind::Identifier;
+  } else if (IsDigit(c) || c == '$' ||
+             (c == '-' && FPos + 1 < FText.size() &&
               (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
-    LexNumber(T);
-  } else if (C == '\'' || C == '#') {
-    LexString(T);
-  } else if (C == '{') {
-    LexBinary(T);
-  } else if (std::strchr("=:[](),<>+", C) != nullptr && C != 0) {
+    LexNumber(token);
+  } else if (c == '\'' || c == '#') {
+    LexString(token);
+  } else if (c == '{') {
+    LexBinary(token);
+  } else if (std::strchr("=:[](),<>+", c) != nullptr && c != 0) {
     Advance();
-    T.Kind = TokenKind::Symbol;
-    T.Symbol = C;
+    token.Kind = TokenKind::Symbol;
+    token.Symbol = c;
   } else {
-    const auto Byte = static_cast<unsigned char>(C);
-    if (Byte > 0x20 && Byte < 0x7F) Fail(Format("Invalid character '%c'", C), T.Line, T.Column);
-    Fail(Format("Invalid character #%u", Byte), T.Line, T.Column);
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F)
+      Fail(Format("Invalid character '%c'", c), token.Line, token.Column);
+    Fail(Format("Invalid character #%u", byte), token.Line, token.Column);
   }
-  T.Source = FText.substr(Start, FPos - Start);
-  return T;
+  token.Source = FText.substr(start, FPos - start);
+  return token;
 }
 
 void Lexer::Advance() {
-  const char C = FText[FPos++];
-  if (C == '\n' || (C == '\r' && Peek() != '\n')) {
+  const char c = FText[FPos++];
+  if (c == '\n' || (c == '\r' && Peek() != '\n')) {
     ++FLine;
     FColumn = 1;
-  } else if (C != '\r' && (static_cast<unsigned char>(C) & 0xC0) != 0x80) {
+  } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
     ++FColumn;
   }
 }
@@ -87,24 +88,24 @@ void Lexer::SkipSpace() {
 }
 
 void Lexer::LexNumber(Token& T) {
-  const bool Negative = Peek() == '-';
-  if (Negative) Advance();
+  const bool negative = Peek() == '-';
+  if (negative) Advance();
   if (Peek() == '$') {
     Advance();
-    uint64_t Value = 0;
-    int Digits = 0;
+    uint64_t value = 0;
+    int digits = 0;
     while (HexDigit(Peek()) >= 0) {
-      if (Value > (UINT64_MAX >> 4)) Fail("Integer out of range", T.Line, T.Column);
-      Value = (Value << 4) | static_cast<uint64_t>(HexDigit(Peek()));
-      ++Digits;
+      if (value > (UINT64_MAX >> 4)) Fail("Integer out of range", T.Line, T.Column);
+      value = (value << 4) | static_cast<uint64_t>(HexDigit(Peek()));
+      ++digits;
       Advance();
     }
-    if (Digits == 0 || IsIdentChar(Peek())) Fail("Invalid number", T.Line, T.Column);
+    if (digits == 0 || IsIdentChar(Peek())) Fail("Invalid number", T.Line, T.Column);
     T.Kind = TokenKind::Integer;
-    T.Int = static_cast<int64_t>(Negative ? 0 - Value : Value);
+    T.Int = static_cast<int64_t>(negative ? 0 - value : value);
     return;
   }
-  const size_t DigitsStart = FPos;
+  const size_t digitsStart = FPos;
   while (IsDigit(Peek())) Advance();
   if (Peek() == '.' && IsDigit(Peek(1))) {
     LexFloatRest(T);
@@ -112,15 +113,15 @@ void Lexer::LexNumber(Token& T) {
   }
   if (IsIdentChar(Peek())) Fail("Invalid number", T.Line, T.Column);
   // The magnitude may reach 2^63 only when negative.
-  const uint64_t Limit = Negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
-  uint64_t Value = 0;
-  for (size_t I = DigitsStart; I < FPos; ++I) {
-    const uint64_t Digit = static_cast<uint64_t>(FText[I] - '0');
-    if (Value > (Limit - Digit) / 10) Fail("Integer out of range", T.Line, T.Column);
-    Value = Value * 10 + Digit;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
+  uint64_t value = 0;
+  for (size_t i = digitsStart; i < FPos; ++i) {
+    const uint64_t digit = static_cast<uint64_t>(FText[i] - '0');
+    if (value > (limit - digit) / 10) Fail("Integer out of range", T.Line, T.Column);
+    value = value * 10 + digit;
   }
   T.Kind = TokenKind::Integer;
-  T.Int = static_cast<int64_t>(Negative ? 0 - Value : Value);
+  T.Int = static_cast<int64_t>(negative ? 0 - value : value);
 }
 
 void Lexer::LexFloatRest(Token& T) {
@@ -132,10 +133,10 @@ void Lexer::LexFloatRest(Token& T) {
     if (!IsDigit(Peek())) Fail("Invalid number", T.Line, T.Column);
     while (IsDigit(Peek())) Advance();
   }
-  const char S = Peek();
-  if (S == 's' || S == 'S' || S == 'f' || S == 'F' || S == 'd' || S == 'D' || S == 'c' ||
-      S == 'C') {
-    T.Suffix = static_cast<char>(S | 0x20);
+  const char suffix = Peek();
+  if (suffix == 's' || suffix == 'S' || suffix == 'f' || suffix == 'F' || suffix == 'd' ||
+      suffix == 'D' || suffix == 'c' || suffix == 'C') {
+    T.Suffix = static_cast<char>(suffix | 0x20);
     Advance();
   }
   if (IsIdentChar(Peek())) Fail("Invalid number", T.Line, T.Column);
@@ -146,45 +147,45 @@ void Lexer::LexString(Token& T) {
   T.Kind = TokenKind::String;
   for (;;) {
     if (Peek() == '\'') {
-      const int Line = FLine, Column = FColumn;
+      const int line = FLine, column = FColumn;
       Advance();
       for (;;) {
-        if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail("Unterminated string", Line, Column);
-        const char C = Peek();
-        if (C == '\'') {
+        if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail("Unterminated string", line, column);
+        const char c = Peek();
+        if (c == '\'') {
           if (Peek(1) != '\'') break;
           Advance();
         }
-        if (static_cast<unsigned char>(C) >= 0x80) T.IsWide = true;
-        T.Narrow += C;
-        T.Wide += C;
+        if (static_cast<unsigned char>(c) >= 0x80) T.IsWide = true;
+        T.Narrow += c;
+        T.Wide += c;
         Advance();
       }
       Advance();
     } else if (Peek() == '#') {
-      const int Line = FLine, Column = FColumn;
+      const int line = FLine, column = FColumn;
       Advance();
-      uint32_t Code = 0;
-      int Digits = 0;
-      const bool Hex = Peek() == '$';
-      if (Hex) Advance();
+      uint32_t code = 0;
+      int digits = 0;
+      const bool hex = Peek() == '$';
+      if (hex) Advance();
       for (;;) {
-        const int Digit = Hex ? HexDigit(Peek()) : (IsDigit(Peek()) ? Peek() - '0' : -1);
-        if (Digit < 0) break;
+        const int digit = hex ? HexDigit(Peek()) : (IsDigit(Peek()) ? Peek() - '0' : -1);
+        if (digit < 0) break;
         // Stop growing once out of range; the check below reports it.
-        if (Code <= 0x10FFFF) Code = Code * (Hex ? 16 : 10) + static_cast<uint32_t>(Digit);
-        ++Digits;
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+        ++digits;
         Advance();
       }
-      if (Digits == 0) Fail("Expected a character code after '#'", Line, Column);
-      if (Code > 0x10FFFF) Fail("Character code out of range", Line, Column);
-      if (Code >= 0xD800 && Code <= 0xDFFF)
-        Fail("Character code is a UTF-16 surrogate", Line, Column);
-      if (Code > 255)
+      if (digits == 0) Fail("Expected a character code after '#'", line, column);
+      if (code > 0x10FFFF) Fail("Character code out of range", line, column);
+      if (code >= 0xD800 && code <= 0xDFFF)
+        Fail("Character code is a UTF-16 surrogate", line, column);
+      if (code > 255)
         T.IsWide = true;
       else
-        T.Narrow += static_cast<char>(Code);
-      AppendUtf8(T.Wide, Code);
+        T.Narrow += static_cast<char>(code);
+      AppendUtf8(T.Wide, code);
     } else {
       break;
     }
@@ -194,28 +195,28 @@ void Lexer::LexString(Token& T) {
 void Lexer::LexBinary(Token& T) {
   T.Kind = TokenKind::Binary;
   Advance();
-  int High = -1;
+  int high = -1;
   for (;;) {
     SkipSpace();
     if (AtEnd()) Fail("Unterminated binary data", T.Line, T.Column);
-    const char C = Peek();
-    if (C == '}') break;
-    const int Digit = HexDigit(C);
-    if (Digit < 0) {
-      const auto Byte = static_cast<unsigned char>(C);
-      if (Byte > 0x20 && Byte < 0x7F)
-        Fail(Format("Invalid character '%c' in binary data", C), FLine, FColumn);
-      Fail(Format("Invalid character #%u in binary data", Byte), FLine, FColumn);
+    const char c = Peek();
+    if (c == '}') break;
+    const int digit = HexDigit(c);
+    if (digit < 0) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte > 0x20 && byte < 0x7F)
+        Fail(Format("Invalid character '%c' in binary data", c), FLine, FColumn);
+      Fail(Format("Invalid character #%u in binary data", byte), FLine, FColumn);
     }
-    if (High < 0) {
-      High = Digit;
+    if (high < 0) {
+      high = digit;
     } else {
-      T.Bytes.push_back(static_cast<uint8_t>(High << 4 | Digit));
-      High = -1;
+      T.Bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
+      high = -1;
     }
     Advance();
   }
-  if (High >= 0) Fail("Odd number of hex digits in binary data", T.Line, T.Column);
+  if (high >= 0) Fail("Odd number of hex digits in binary data", T.Line, T.Column);
   Advance();
 }
 

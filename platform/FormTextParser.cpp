@@ -21,9 +21,9 @@ class Parser {
   explicit Parser(std::string_view Text) : FLexer(Text) { Next(); }
 
   FormObject ParseForm() {
-    FormObject Root = ParseObject(1);
+    FormObject root = ParseObject(1);
     if (FToken.Kind != TokenKind::End) Fail("Text after the end of the form");
-    return Root;
+    return root;
   }
 
  private:
@@ -47,8 +47,8 @@ class Parser {
       default:
         break;
     }
-    std::string Text(FToken.Source.substr(0, 40));
-    return "'" + Text + (FToken.Source.size() > 40 ? "...'" : "'");
+    std::string text(FToken.Source.substr(0, 40));
+    return "'" + text + (FToken.Source.size() > 40 ? "...'" : "'");
   }
 
   [[noreturn]] void Expected(const std::string& What) const {
@@ -70,275 +70,275 @@ class Parser {
   }
 
   FormLocation Here() const {
-    FormLocation Where;
-    Where.Line = FToken.Line;
-    Where.Column = FToken.Column;
-    return Where;
+    FormLocation where;
+    where.Line = FToken.Line;
+    where.Column = FToken.Column;
+    return where;
   }
 
   // "[n]" after an object's class or after "item".
   int64_t ParseBracketedInteger() {
     Next();
     if (FToken.Kind != TokenKind::Integer) Expected("an integer");
-    const int64_t Value = FToken.Int;
+    const int64_t value = FToken.Int;
     Next();
     ExpectSymbol(']');
-    return Value;
+    return value;
   }
 
   FormObject ParseObject(int Depth) {
-    FormObject Object;
-    Object.Where = Here();
+    FormObject object;
+    object.Where = Here();
     if (FToken.Kind != TokenKind::Identifier || !IsObjectKeyword(FToken.Source))
       Expected("'object'");
     CheckDepth(Depth);
-    if (IsWord("inherited")) Object.Flags = ffInherited;
-    if (IsWord("inline")) Object.Flags = ffInline;
+    if (IsWord("inherited")) object.Flags = ffInherited;
+    if (IsWord("inline")) object.Flags = ffInline;
     Next();
     if (FToken.Kind != TokenKind::Identifier) Expected("an object name or a class name");
-    std::string First(FToken.Source);
+    std::string first(FToken.Source);
     Next();
     if (IsSymbol(':')) {
       Next();
       if (FToken.Kind != TokenKind::Identifier) Expected("a class name");
-      Object.Name = std::move(First);
-      Object.ClassName = FToken.Source;
+      object.Name = std::move(first);
+      object.ClassName = FToken.Source;
       Next();
     } else {
-      Object.ClassName = std::move(First);
+      object.ClassName = std::move(first);
     }
     if (IsSymbol('[')) {
-      Object.Flags |= ffChildPos;
-      Object.ChildPos = ParseBracketedInteger();
+      object.Flags |= ffChildPos;
+      object.ChildPos = ParseBracketedInteger();
     }
 
     for (;;) {
       if (FToken.Kind != TokenKind::Identifier) Expected("'end'");
       if (IsWord("end")) break;
       if (IsObjectKeyword(FToken.Source)) {
-        Object.Children.push_back(ParseObject(Depth + 1));
+        object.Children.push_back(ParseObject(Depth + 1));
         continue;
       }
       // The binary form holds an object's properties before its children, so the text must too.
-      if (!Object.Children.empty()) Expected("'object' or 'end'");
-      Object.Properties.push_back(ParseProperty(Depth));
+      if (!object.Children.empty()) Expected("'object' or 'end'");
+      object.Properties.push_back(ParseProperty(Depth));
     }
     Next();
-    return Object;
+    return object;
   }
 
   // At the property's name; Depth is the level of the object or item that owns it.
   FormProperty ParseProperty(int Depth) {
-    FormProperty Property;
-    Property.Where = Here();
-    Property.Name = FToken.Source;
+    FormProperty property;
+    property.Where = Here();
+    property.Name = FToken.Source;
     Next();
     ExpectSymbol('=');
-    Property.Value = ParseValue(Depth);
-    return Property;
+    property.Value = ParseValue(Depth);
+    return property;
   }
 
   FormValue ParseValue(int Depth) {
-    const FormLocation Where = Here();
-    FormValue Value;
+    const FormLocation where = Here();
+    FormValue value;
     switch (FToken.Kind) {
       case TokenKind::Integer:
-        Value = IntegerValue(FToken.Int);
+        value = IntegerValue(FToken.Int);
         Next();
         break;
       case TokenKind::Float:
-        Value = ParseFloat();
+        value = ParseFloat();
         Next();
         break;
       case TokenKind::String:
-        Value = ParseString();
+        value = ParseString();
         break;
       case TokenKind::Identifier:
-        Value = IdentValue(std::string(FToken.Source));
+        value = IdentValue(std::string(FToken.Source));
         Next();
         break;
       case TokenKind::Binary:
-        Value = BinaryValue(std::move(FToken.Bytes));
+        value = BinaryValue(std::move(FToken.Bytes));
         Next();
         break;
       case TokenKind::Symbol:
         if (FToken.Symbol == '[') {
-          Value = ParseSet();
+          value = ParseSet();
           break;
         }
         if (FToken.Symbol == '(') {
-          Value = ParseList(Depth + 1);
+          value = ParseList(Depth + 1);
           break;
         }
         if (FToken.Symbol == '<') {
-          Value = ParseCollection(Depth + 1);
+          value = ParseCollection(Depth + 1);
           break;
         }
         Expected("a value");
       case TokenKind::End:
         Expected("a value");
     }
-    Value.Where = Where;
-    return Value;
+    value.Where = where;
+    return value;
   }
 
   FormValue ParseString() {
-    std::string Narrow = std::move(FToken.Narrow);
-    std::string Wide = std::move(FToken.Wide);
-    bool IsWide = FToken.IsWide;
+    std::string narrow = std::move(FToken.Narrow);
+    std::string wide = std::move(FToken.Wide);
+    bool isWide = FToken.IsWide;
     Next();
     while (IsSymbol('+')) {
       Next();
       if (FToken.Kind != TokenKind::String) Expected("a string after '+'");
-      Narrow += FToken.Narrow;
-      Wide += FToken.Wide;
-      IsWide = IsWide || FToken.IsWide;
+      narrow += FToken.Narrow;
+      wide += FToken.Wide;
+      isWide = isWide || FToken.IsWide;
       Next();
     }
-    if (!IsWide) return StringValue(std::move(Narrow));
-    FormValue Value;
-    Value.Type = TValueType::vaUTF8String;
-    Value.Str = std::move(Wide);
-    return Value;
+    if (!isWide) return StringValue(std::move(narrow));
+    FormValue value;
+    value.Type = TValueType::vaUTF8String;
+    value.Str = std::move(wide);
+    return value;
   }
 
   FormValue ParseSet() {
-    FormValue Value;
-    Value.Type = TValueType::vaSet;
+    FormValue value;
+    value.Type = TValueType::vaSet;
     Next();
     if (IsSymbol(']')) {
       Next();
-      return Value;
+      return value;
     }
     for (;;) {
       if (FToken.Kind != TokenKind::Identifier) Expected("a set member");
-      Value.Set.emplace_back(FToken.Source);
+      value.Set.emplace_back(FToken.Source);
       Next();
       if (IsSymbol(']')) break;
       if (!IsSymbol(',')) Expected("',' or ']'");
       Next();
     }
     Next();
-    return Value;
+    return value;
   }
 
   // Depth is the list's own level.
   FormValue ParseList(int Depth) {
     CheckDepth(Depth);
-    FormValue Value;
-    Value.Type = TValueType::vaList;
+    FormValue value;
+    value.Type = TValueType::vaList;
     Next();
     while (!IsSymbol(')')) {
       if (FToken.Kind == TokenKind::End) Expected("')'");
-      Value.List.push_back(ParseValue(Depth));
+      value.List.push_back(ParseValue(Depth));
     }
     Next();
-    return Value;
+    return value;
   }
 
   // Depth is the collection's own level; its items are one deeper.
   FormValue ParseCollection(int Depth) {
     CheckDepth(Depth);
-    FormValue Value;
-    Value.Type = TValueType::vaCollection;
+    FormValue value;
+    value.Type = TValueType::vaCollection;
     Next();
     while (!IsSymbol('>')) {
       if (!IsWord("item")) Expected("'item' or '>'");
       CheckDepth(Depth + 1);
-      FormCollectionItem Item;
-      Item.Where = Here();
+      FormCollectionItem item;
+      item.Where = Here();
       Next();
-      if (IsSymbol('[')) Item.Index = ParseBracketedInteger();
+      if (IsSymbol('[')) item.Index = ParseBracketedInteger();
       for (;;) {
         if (FToken.Kind != TokenKind::Identifier || IsObjectKeyword(FToken.Source))
           Expected("'end'");
         if (IsWord("end")) break;
-        Item.Properties.push_back(ParseProperty(Depth + 1));
+        item.Properties.push_back(ParseProperty(Depth + 1));
       }
       Next();
-      Value.Items.push_back(std::move(Item));
+      value.Items.push_back(std::move(item));
     }
     Next();
-    return Value;
+    return value;
   }
 
   FormValue ParseFloat() {
     // The token without its suffix letter.
-    std::string_view Digits = FToken.Source;
-    if (FToken.Suffix) Digits.remove_suffix(1);
-    FormValue Value;
+    std::string_view digits = FToken.Source;
+    if (FToken.Suffix) digits.remove_suffix(1);
+    FormValue value;
     if (FToken.Suffix == 'c') {
-      Value.Type = TValueType::vaCurrency;
-      Value.Int = ParseCurrency(Digits);
-      return Value;
+      value.Type = TValueType::vaCurrency;
+      value.Int = ParseCurrency(digits);
+      return value;
     }
     if (FToken.Suffix == 's') {
-      float Single = 0;
-      const auto Result = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Single);
-      if (Result.ec != std::errc() || Result.ptr != Digits.data() + Digits.size())
+      float single = 0;
+      const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), single);
+      if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
         Fail("Float out of range");
-      Value.Type = TValueType::vaSingle;
-      Value.Float = Single;
-      return Value;
+      value.Type = TValueType::vaSingle;
+      value.Float = single;
+      return value;
     }
-    double Double = 0;
-    const auto Result = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Double);
-    if (Result.ec != std::errc() || Result.ptr != Digits.data() + Digits.size())
+    double number = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
       Fail("Float out of range");
-    if (FToken.Suffix == 0) return FloatValue(Double);
-    Value.Type = FToken.Suffix == 'd' ? TValueType::vaDate : TValueType::vaDouble;
-    Value.Float = Double;
-    return Value;
+    if (FToken.Suffix == 0) return FloatValue(number);
+    value.Type = FToken.Suffix == 'd' ? TValueType::vaDate : TValueType::vaDouble;
+    value.Float = number;
+    return value;
   }
 
   // A currency literal as the exact count of ten-thousandths, rounded half away from zero
   // beyond the fourth decimal; no float is involved, so every stored value reads back as is.
   int64_t ParseCurrency(std::string_view Text) {
-    bool Negative = false;
+    bool negative = false;
     if (!Text.empty() && Text[0] == '-') {
-      Negative = true;
+      negative = true;
       Text.remove_prefix(1);
     }
-    std::string Digits;
-    int64_t Scale = 4;  // the value is Digits * 10^-Scale ten-thousandths
-    size_t I = 0;
-    for (; I < Text.size() && IsDigit(Text[I]); ++I) Digits += Text[I];
-    if (I < Text.size() && Text[I] == '.') {
-      for (++I; I < Text.size() && IsDigit(Text[I]); ++I) {
-        Digits += Text[I];
-        --Scale;
+    std::string digits;
+    int64_t scale = 4;  // the value is digits * 10^-scale ten-thousandths
+    size_t i = 0;
+    for (; i < Text.size() && IsDigit(Text[i]); ++i) digits += Text[i];
+    if (i < Text.size() && Text[i] == '.') {
+      for (++i; i < Text.size() && IsDigit(Text[i]); ++i) {
+        digits += Text[i];
+        --scale;
       }
     }
-    if (I < Text.size() && (Text[I] == 'e' || Text[I] == 'E')) {
-      ++I;
-      bool ExponentNegative = false;
-      if (Text[I] == '+' || Text[I] == '-') ExponentNegative = Text[I++] == '-';
-      int64_t Exponent = 0;
+    if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+      ++i;
+      bool exponentNegative = false;
+      if (Text[i] == '+' || Text[i] == '-') exponentNegative = Text[i++] == '-';
+      int64_t exponent = 0;
       // Exponents this large already make every value 0 or out of range; capping them keeps
       // the arithmetic below in range.
-      for (; I < Text.size(); ++I)
-        Exponent = std::min<int64_t>(Exponent * 10 + (Text[I] - '0'), 100000);
-      Scale += ExponentNegative ? -Exponent : Exponent;
+      for (; i < Text.size(); ++i)
+        exponent = std::min<int64_t>(exponent * 10 + (Text[i] - '0'), 100000);
+      scale += exponentNegative ? -exponent : exponent;
     }
-    const size_t FirstNonZero = Digits.find_first_not_of('0');
-    if (FirstNonZero == std::string::npos) return 0;
-    Digits.erase(0, FirstNonZero);
+    const size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) return 0;
+    digits.erase(0, firstNonZero);
     // Keep the digits above the unit of ten-thousandths, and round by the first one below it.
-    const int64_t Kept = static_cast<int64_t>(Digits.size()) + Scale;
-    if (Kept > 20) Fail("Currency value out of range");
-    const uint64_t Limit = Negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
-    uint64_t Value = 0;
-    for (int64_t K = 0; K < Kept; ++K) {
-      const uint64_t Digit =
-          K < static_cast<int64_t>(Digits.size()) ? static_cast<uint64_t>(Digits[K] - '0') : 0;
-      if (Value > (Limit - Digit) / 10) Fail("Currency value out of range");
-      Value = Value * 10 + Digit;
+    const int64_t kept = static_cast<int64_t>(digits.size()) + scale;
+    if (kept > 20) Fail("Currency value out of range");
+    const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
+    uint64_t value = 0;
+    for (int64_t k = 0; k < kept; ++k) {
+      const uint64_t digit =
+          k < static_cast<int64_t>(digits.size()) ? static_cast<uint64_t>(digits[k] - '0') : 0;
+      if (value > (limit - digit) / 10) Fail("Currency value out of range");
+      value = value * 10 + digit;
     }
-    if (Kept >= 0 && Kept < static_cast<int64_t>(Digits.size()) && Digits[Kept] >= '5') {
-      if (Value == Limit) Fail("Currency value out of range");
-      ++Value;
+    if (kept >= 0 && kept < static_cast<int64_t>(digits.size()) && digits[kept] >= '5') {
+      if (value == limit) Fail("Currency value out of range");
+      ++value;
     }
-    return static_cast<int64_t>(Negative ? 0 - Value : Value);
+    return static_cast<int64_t>(negative ? 0 - value : value);
   }
 };
 

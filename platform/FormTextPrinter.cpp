@@ -30,8 +30,8 @@ constexpr size_t kBinaryLine = 32;   // bytes of binary data per printed line
 
 bool IsIdentifier(std::string_view Text) {
   if (Text.empty() || !IsLetter(Text[0])) return false;
-  for (char C : Text)
-    if (!IsIdentChar(C)) return false;
+  for (char c : Text)
+    if (!IsIdentChar(c)) return false;
   return true;
 }
 
@@ -39,30 +39,30 @@ bool IsIdentifier(std::string_view Text) {
 // wants: always a '.', and "E" with the exponent's plain digits.
 template <typename T>
 std::string FloatText(T Value) {
-  char Buffer[64];
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  std::string Text(Buffer, Result.ptr);
-  std::string Exponent;
-  const size_t E = Text.find('e');
-  if (E != std::string::npos) {
-    const bool Negative = Text[E + 1] == '-';
-    size_t Digits = E + 2;  // to_chars always writes the exponent's sign
-    while (Digits + 1 < Text.size() && Text[Digits] == '0') ++Digits;
-    Exponent = std::string("E") + (Negative ? "-" : "") + Text.substr(Digits);
-    Text.erase(E);
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+  std::string text(buffer, result.ptr);
+  std::string exponent;
+  const size_t e = text.find('e');
+  if (e != std::string::npos) {
+    const bool negative = text[e + 1] == '-';
+    size_t digits = e + 2;  // to_chars always writes the exponent's sign
+    while (digits + 1 < text.size() && text[digits] == '0') ++digits;
+    exponent = std::string("E") + (negative ? "-" : "") + text.substr(digits);
+    text.erase(e);
   }
-  if (Text.find('.') == std::string::npos) Text += ".0";
-  return Text + Exponent;
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text + exponent;
 }
 
 std::string CurrencyText(int64_t TenThousandths) {
-  const bool Negative = TenThousandths < 0;
-  const uint64_t Magnitude =
-      Negative ? 0 - static_cast<uint64_t>(TenThousandths) : static_cast<uint64_t>(TenThousandths);
-  std::string Fraction = Format("%04llu", static_cast<unsigned long long>(Magnitude % 10000));
-  while (Fraction.size() > 1 && Fraction.back() == '0') Fraction.pop_back();
-  return Format("%s%llu.%sc", Negative ? "-" : "",
-                static_cast<unsigned long long>(Magnitude / 10000), Fraction.c_str());
+  const bool negative = TenThousandths < 0;
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(TenThousandths) : static_cast<uint64_t>(TenThousandths);
+  std::string fraction = Format("%04llu", static_cast<unsigned long long>(magnitude % 10000));
+  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+  return Format("%s%llu.%sc", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 10000), fraction.c_str());
 }
 
 class Printer {
@@ -86,52 +86,52 @@ class Printer {
   }
 
   void PrintObject(const FormObject& Object, int Level) {
-    const std::string Label = Object.Name.empty() ? Object.ClassName : Object.Name;
-    const uint8_t Kind = Object.Flags & ~ffChildPos;
-    if (Kind != 0 && Kind != ffInherited && Kind != ffInline)
-      Fail(Label, Format("the object's flags (%u) have no text form", Object.Flags));
+    const std::string label = Object.Name.empty() ? Object.ClassName : Object.Name;
+    const uint8_t kind = Object.Flags & ~ffChildPos;
+    if (kind != 0 && kind != ffInherited && kind != ffInline)
+      Fail(label, Format("the object's flags (%u) have no text form", Object.Flags));
     if (((Object.Flags & ffChildPos) != 0) != Object.ChildPos.has_value())
-      Fail(Label, "the child position and its flag disagree");
+      Fail(label, "the child position and its flag disagree");
     if (!IsIdentifier(Object.ClassName))
-      Fail(Label, "the class name '" + Object.ClassName + "' is not an identifier");
+      Fail(label, "the class name '" + Object.ClassName + "' is not an identifier");
     if (!Object.Name.empty() && !IsIdentifier(Object.Name))
-      Fail(Label, "the object name '" + Object.Name + "' is not an identifier");
+      Fail(label, "the object name '" + Object.Name + "' is not an identifier");
 
     Indent(Level);
-    FOut += Kind == ffInherited ? "inherited " : Kind == ffInline ? "inline " : "object ";
+    FOut += kind == ffInherited ? "inherited " : kind == ffInline ? "inline " : "object ";
     if (!Object.Name.empty()) FOut += Object.Name + ": ";
     FOut += Object.ClassName;
     if (Object.ChildPos) FOut += Format(" [%lld]", static_cast<long long>(*Object.ChildPos));
     FOut += '\n';
-    for (const FormProperty& Property : Object.Properties) {
+    for (const FormProperty& property : Object.Properties) {
       Indent(Level + 1);
-      PrintProperty(Property, Level + 1, Label);
+      PrintProperty(property, Level + 1, label);
       FOut += '\n';
     }
-    for (const FormObject& Child : Object.Children) PrintObject(Child, Level + 1);
+    for (const FormObject& child : Object.Children) PrintObject(child, Level + 1);
     Indent(Level);
     FOut += "end\n";
   }
 
   // The line is indented to Level already.
   void PrintProperty(const FormProperty& Property, int Level, const std::string& Owner) {
-    const std::string What = Owner + "." + Property.Name;
+    const std::string what = Owner + "." + Property.Name;
     if (!IsIdentifier(Property.Name) || IsReservedName(Property.Name))
-      Fail(What, "the property name is not an identifier");
+      Fail(what, "the property name is not an identifier");
     FOut += Property.Name;
-    const std::vector<std::string> Pieces = StringPieces(Property.Value, What);
-    if (Pieces.size() > 1) {
+    const std::vector<std::string> pieces = StringPieces(Property.Value, what);
+    if (pieces.size() > 1) {
       // A long string starts on its own line, its pieces one under the other.
       FOut += " =";
-      for (size_t I = 0; I < Pieces.size(); ++I) {
+      for (size_t i = 0; i < pieces.size(); ++i) {
         NewLine(Level + 1);
-        FOut += Pieces[I];
-        if (I + 1 < Pieces.size()) FOut += " +";
+        FOut += pieces[i];
+        if (i + 1 < pieces.size()) FOut += " +";
       }
       return;
     }
     FOut += " = ";
-    PrintValue(Property.Value, Level, What);
+    PrintValue(Property.Value, Level, what);
   }
 
   // Prints a value where it starts; Level is the indentation of the line it starts on, and the
@@ -142,9 +142,9 @@ class Printer {
         Fail(What, "vaNull is not a value");
       case TValueType::vaList:
         FOut += '(';
-        for (size_t I = 0; I < Value.List.size(); ++I) {
+        for (size_t i = 0; i < Value.List.size(); ++i) {
           NewLine(Level + 1);
-          PrintValue(Value.List[I], Level + 1, What + Format("[%zu]", I));
+          PrintValue(Value.List[i], Level + 1, What + Format("[%zu]", i));
         }
         FOut += ')';
         return;
@@ -158,9 +158,9 @@ class Printer {
         FOut += FiniteText(ExtendedToDouble(Value.Extended), What);
         return;
       case TValueType::vaSingle: {
-        const float Single = RoundToSingle(Value.Float);
-        if (!std::isfinite(Single)) Fail(What, "a float that is not finite has no text form");
-        FOut += FloatText(Single) + "s";
+        const float single = RoundToSingle(Value.Float);
+        if (!std::isfinite(single)) Fail(What, "a float that is not finite has no text form");
+        FOut += FloatText(single) + "s";
         return;
       }
       case TValueType::vaDouble:
@@ -176,11 +176,11 @@ class Printer {
       case TValueType::vaLString:
       case TValueType::vaUTF8String:
       case TValueType::vaWString: {
-        const std::vector<std::string> Pieces = StringPieces(Value, What);
-        for (size_t I = 0; I < Pieces.size(); ++I) {
-          if (I > 0) NewLine(Level);
-          FOut += Pieces[I];
-          if (I + 1 < Pieces.size()) FOut += " +";
+        const std::vector<std::string> pieces = StringPieces(Value, What);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+          if (i > 0) NewLine(Level);
+          FOut += pieces[i];
+          if (i + 1 < pieces.size()) FOut += " +";
         }
         return;
       }
@@ -202,11 +202,11 @@ class Printer {
         return;
       case TValueType::vaSet:
         FOut += '[';
-        for (size_t I = 0; I < Value.Set.size(); ++I) {
-          if (!IsIdentifier(Value.Set[I]))
-            Fail(What, "the set member '" + Value.Set[I] + "' is not an identifier");
-          if (I > 0) FOut += ", ";
-          FOut += Value.Set[I];
+        for (size_t i = 0; i < Value.Set.size(); ++i) {
+          if (!IsIdentifier(Value.Set[i]))
+            Fail(What, "the set member '" + Value.Set[i] + "' is not an identifier");
+          if (i > 0) FOut += ", ";
+          FOut += Value.Set[i];
         }
         FOut += ']';
         return;
@@ -215,15 +215,15 @@ class Printer {
         return;
       case TValueType::vaCollection:
         FOut += '<';
-        for (size_t I = 0; I < Value.Items.size(); ++I) {
-          const FormCollectionItem& Item = Value.Items[I];
-          const std::string ItemWhat = What + Format("[%zu]", I);
+        for (size_t i = 0; i < Value.Items.size(); ++i) {
+          const FormCollectionItem& item = Value.Items[i];
+          const std::string itemWhat = What + Format("[%zu]", i);
           NewLine(Level + 1);
           FOut += "item";
-          if (Item.Index) FOut += Format(" [%lld]", static_cast<long long>(*Item.Index));
-          for (const FormProperty& Property : Item.Properties) {
+          if (item.Index) FOut += Format(" [%lld]", static_cast<long long>(*item.Index));
+          for (const FormProperty& property : item.Properties) {
             NewLine(Level + 2);
-            PrintProperty(Property, Level + 2, ItemWhat);
+            PrintProperty(property, Level + 2, itemWhat);
           }
           NewLine(Level + 1);
           FOut += "end";
@@ -242,11 +242,11 @@ class Printer {
   void PrintBinary(const std::vector<uint8_t>& Bytes, int Level) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     FOut += '{';
-    for (size_t I = 0; I < Bytes.size(); ++I) {
+    for (size_t i = 0; i < Bytes.size(); ++i) {
       // Short data stays on the property's line; longer data gets lines of its own.
-      if (Bytes.size() > kBinaryLine && I % kBinaryLine == 0) NewLine(Level + 1);
-      FOut += kHex[Bytes[I] >> 4];
-      FOut += kHex[Bytes[I] & 15];
+      if (Bytes.size() > kBinaryLine && i % kBinaryLine == 0) NewLine(Level + 1);
+      FOut += kHex[Bytes[i] >> 4];
+      FOut += kHex[Bytes[i] & 15];
     }
     FOut += '}';
   }
@@ -254,64 +254,64 @@ class Printer {
   // The printed pieces of a string value, each holding at most kPieceLength of its characters;
   // for anything but a string, no pieces.
   static std::vector<std::string> StringPieces(const FormValue& Value, const std::string& What) {
-    std::vector<std::string> Pieces;
-    bool Wide = true;
-    std::string Text;
+    std::vector<std::string> pieces;
+    bool wide = true;
+    std::string text;
     switch (Value.Type) {
       case TValueType::vaString:
       case TValueType::vaLString:
-        Wide = false;
-        Text = Value.Str;
+        wide = false;
+        text = Value.Str;
         break;
       case TValueType::vaUTF8String:
-        Text = Value.Str;
+        text = Value.Str;
         break;
       case TValueType::vaWString: {
         bool unpaired = false;
-        Text = Utf16ToUtf8(Value.WStr, &unpaired);
+        text = Utf16ToUtf8(Value.WStr, &unpaired);
         if (unpaired) Fail(What, "a string with an unpaired UTF-16 surrogate has no text form");
         break;
       }
       default:
-        return Pieces;
+        return pieces;
     }
     // Count characters: in a wide string a UTF-8 lead byte with its continuation bytes is one.
-    size_t Start = 0;
-    while (Start < Text.size() || Pieces.empty()) {
-      size_t End = Start;
-      for (size_t Count = 0; End < Text.size() && Count < kPieceLength; ++Count) {
-        ++End;
-        while (Wide && End < Text.size() && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
-          ++End;
+    size_t start = 0;
+    while (start < text.size() || pieces.empty()) {
+      size_t end = start;
+      for (size_t count = 0; end < text.size() && count < kPieceLength; ++count) {
+        ++end;
+        while (wide && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+          ++end;
       }
-      Pieces.push_back(QuotePiece(std::string_view(Text).substr(Start, End - Start), Wide));
-      Start = End;
+      pieces.push_back(QuotePiece(std::string_view(text).substr(start, end - start), wide));
+      start = end;
     }
-    return Pieces;
+    return pieces;
   }
 
   // Printable ASCII inside quotes; control characters as #nn; the other bytes of a byte string
   // as #nnn, those of a wide string as they are, so the parser sees it is wide.
   static std::string QuotePiece(std::string_view Text, bool Wide) {
-    std::string Out;
-    bool Open = false;
-    for (char C : Text) {
-      const auto Byte = static_cast<unsigned char>(C);
-      const bool Literal = (Byte >= 0x20 && Byte < 0x7F) || (Wide && Byte >= 0x80);
-      if (Literal != Open) {
-        Out += '\'';
-        Open = Literal;
+    std::string out;
+    bool open = false;
+    for (char c : Text) {
+      const auto byte = static_cast<unsigned char>(c);
+      const bool literal = (byte >= 0x20 && byte < 0x7F) || (Wide && byte >= 0x80);
+      if (literal != open) {
+        out += '\'';
+        open = literal;
       }
-      if (!Literal) {
-        Out += '#' + std::to_string(Byte);
+      if (!literal) {
+        out += '#' + std::to_string(byte);
         continue;
       }
-      if (C == '\'') Out += '\'';
-      Out += C;
+      if (c == '\'') out += '\'';
+      out += c;
     }
-    if (Open) Out += '\'';
-    if (Out.empty()) Out = "''";
-    return Out;
+    if (open) out += '\'';
+    if (out.empty()) out = "''";
+    return out;
   }
 };
 

@@ -64,56 +64,56 @@ std::string FormLocation::Describe() const {
 }
 
 FormValue IntegerValue(int64_t Value) {
-  FormValue Result;
+  FormValue result;
   if (Value >= INT8_MIN && Value <= INT8_MAX)
-    Result.Type = TValueType::vaInt8;
+    result.Type = TValueType::vaInt8;
   else if (Value >= INT16_MIN && Value <= INT16_MAX)
-    Result.Type = TValueType::vaInt16;
+    result.Type = TValueType::vaInt16;
   else if (Value >= INT32_MIN && Value <= INT32_MAX)
-    Result.Type = TValueType::vaInt32;
+    result.Type = TValueType::vaInt32;
   else
-    Result.Type = TValueType::vaInt64;
-  Result.Int = Value;
-  return Result;
+    result.Type = TValueType::vaInt64;
+  result.Int = Value;
+  return result;
 }
 
 FormValue StringValue(std::string Value) {
-  FormValue Result;
-  Result.Type = Value.size() <= 255 ? TValueType::vaString : TValueType::vaLString;
-  Result.Str = std::move(Value);
-  return Result;
+  FormValue result;
+  result.Type = Value.size() <= 255 ? TValueType::vaString : TValueType::vaLString;
+  result.Str = std::move(Value);
+  return result;
 }
 
 FormValue IdentValue(std::string Name) {
-  FormValue Result;
+  FormValue result;
   // The three words are values of their own in both forms; anything else stays a name that only
   // the component reader can resolve (an enumeration value, a handler, a component).
   if (SameIdent(Name, "True"))
-    Result.Type = TValueType::vaTrue;
+    result.Type = TValueType::vaTrue;
   else if (SameIdent(Name, "False"))
-    Result.Type = TValueType::vaFalse;
+    result.Type = TValueType::vaFalse;
   else if (SameIdent(Name, "nil"))
-    Result.Type = TValueType::vaNil;
+    result.Type = TValueType::vaNil;
   else {
-    Result.Type = TValueType::vaIdent;
-    Result.Str = std::move(Name);
+    result.Type = TValueType::vaIdent;
+    result.Str = std::move(Name);
   }
-  return Result;
+  return result;
 }
 
 FormValue FloatValue(double Value) {
-  FormValue Result;
-  Result.Type = TValueType::vaExtended;
-  Result.Extended = DoubleToExtended(Value);
-  Result.Float = ExtendedToDouble(Result.Extended);
-  return Result;
+  FormValue result;
+  result.Type = TValueType::vaExtended;
+  result.Extended = DoubleToExtended(Value);
+  result.Float = ExtendedToDouble(result.Extended);
+  return result;
 }
 
 FormValue BinaryValue(std::vector<uint8_t> Bytes) {
-  FormValue Result;
-  Result.Type = TValueType::vaBinary;
-  Result.Bytes = std::move(Bytes);
-  return Result;
+  FormValue result;
+  result.Type = TValueType::vaBinary;
+  result.Bytes = std::move(Bytes);
+  return result;
 }
 
 // The x87 extended format: a sign bit, a 15-bit exponent biased by 16383 and a 64-bit
@@ -121,86 +121,86 @@ FormValue BinaryValue(std::vector<uint8_t> Bytes) {
 // double, which is 80-bit only on some targets. Every double is exactly representable, so this
 // direction never rounds; double denormals become normal extended values.
 std::array<uint8_t, 10> DoubleToExtended(double Value) {
-  const uint64_t Bits = std::bit_cast<uint64_t>(Value);
-  const uint16_t Sign = (Bits >> 63) ? 0x8000 : 0;
-  const int Exponent = static_cast<int>((Bits >> 52) & 0x7FF);
-  const uint64_t Fraction = Bits & ((uint64_t{1} << 52) - 1);
-  uint16_t OutExponent = 0;
-  uint64_t Mantissa = 0;
-  if (Exponent == 0x7FF) {
+  const uint64_t bits = std::bit_cast<uint64_t>(Value);
+  const uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  uint16_t outExponent = 0;
+  uint64_t mantissa = 0;
+  if (exponent == 0x7FF) {
     // Infinity keeps only the integer bit; a NaN keeps its payload and its quiet bit, which
     // land in the same places below the integer bit.
-    OutExponent = 0x7FFF;
-    Mantissa = (uint64_t{1} << 63) | (Fraction << 11);
-  } else if (Exponent == 0) {
-    if (Fraction != 0) {
-      // A double denormal is Fraction * 2^-1074; normalise it so the integer bit is set.
-      const int Top = 63 - std::countl_zero(Fraction);  // index of the highest set bit
-      Mantissa = Fraction << (63 - Top);
-      OutExponent = static_cast<uint16_t>(Top - 1074 + 16383);
+    outExponent = 0x7FFF;
+    mantissa = (uint64_t{1} << 63) | (fraction << 11);
+  } else if (exponent == 0) {
+    if (fraction != 0) {
+      // A double denormal is fraction * 2^-1074; normalise it so the integer bit is set.
+      const int top = 63 - std::countl_zero(fraction);  // index of the highest set bit
+      mantissa = fraction << (63 - top);
+      outExponent = static_cast<uint16_t>(top - 1074 + 16383);
     }
   } else {
-    OutExponent = static_cast<uint16_t>(Exponent - 1023 + 16383);
-    Mantissa = (uint64_t{1} << 63) | (Fraction << 11);
+    outExponent = static_cast<uint16_t>(exponent - 1023 + 16383);
+    mantissa = (uint64_t{1} << 63) | (fraction << 11);
   }
-  std::array<uint8_t, 10> Result{};
-  for (int I = 0; I < 8; ++I) Result[I] = static_cast<uint8_t>(Mantissa >> (8 * I));
-  const uint16_t Top = Sign | OutExponent;
-  Result[8] = static_cast<uint8_t>(Top);
-  Result[9] = static_cast<uint8_t>(Top >> 8);
-  return Result;
+  std::array<uint8_t, 10> result{};
+  for (int i = 0; i < 8; ++i) result[i] = static_cast<uint8_t>(mantissa >> (8 * i));
+  const uint16_t top = sign | outExponent;
+  result[8] = static_cast<uint8_t>(top);
+  result[9] = static_cast<uint8_t>(top >> 8);
+  return result;
 }
 
 // The other way rounds the 64-bit significand to the nearest double (ties to even), by hand,
 // also where the result is a double denormal, so that no step rounds twice.
 double ExtendedToDouble(const std::array<uint8_t, 10>& Bytes) {
-  uint64_t Mantissa = 0;
-  for (int I = 0; I < 8; ++I) Mantissa |= uint64_t{Bytes[I]} << (8 * I);
-  const uint16_t Top = static_cast<uint16_t>(Bytes[8] | (Bytes[9] << 8));
-  const uint64_t Sign = (Top & 0x8000) ? (uint64_t{1} << 63) : 0;
-  const int Exponent = Top & 0x7FFF;
+  uint64_t mantissa = 0;
+  for (int i = 0; i < 8; ++i) mantissa |= uint64_t{Bytes[i]} << (8 * i);
+  const uint16_t top = static_cast<uint16_t>(Bytes[8] | (Bytes[9] << 8));
+  const uint64_t sign = (top & 0x8000) ? (uint64_t{1} << 63) : 0;
+  const int exponent = top & 0x7FFF;
 
-  if (Exponent == 0x7FFF) {
-    const uint64_t Fraction = Mantissa & ~(uint64_t{1} << 63);
-    if (Fraction == 0) return std::bit_cast<double>(Sign | (uint64_t{0x7FF} << 52));
+  if (exponent == 0x7FFF) {
+    const uint64_t fraction = mantissa & ~(uint64_t{1} << 63);
+    if (fraction == 0) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
     // A NaN: keep the top of the payload and make sure the result is still a NaN.
-    uint64_t Payload = Fraction >> 11;
-    if (Payload == 0) Payload = uint64_t{1} << 51;
-    return std::bit_cast<double>(Sign | (uint64_t{0x7FF} << 52) | Payload);
+    uint64_t payload = fraction >> 11;
+    if (payload == 0) payload = uint64_t{1} << 51;
+    return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52) | payload);
   }
-  if (Mantissa == 0) return std::bit_cast<double>(Sign);
+  if (mantissa == 0) return std::bit_cast<double>(sign);
 
-  // The value is Mantissa * 2^(E - 63), with E the unbiased exponent; the extended denormals
+  // The value is mantissa * 2^(e - 63), with e the unbiased exponent; the extended denormals
   // (exponent field 0) use the smallest normal exponent. Unnormals (integer bit clear) are read
   // by the same rule, as the value their bits describe.
-  int E = (Exponent == 0 ? 1 : Exponent) - 16383;
-  const int Shift = std::countl_zero(Mantissa);
-  Mantissa <<= Shift;
-  E -= Shift;
-  if (E > 1023) return std::bit_cast<double>(Sign | (uint64_t{0x7FF} << 52));
+  int e = (exponent == 0 ? 1 : exponent) - 16383;
+  const int shift = std::countl_zero(mantissa);
+  mantissa <<= shift;
+  e -= shift;
+  if (e > 1023) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
 
-  if (E >= -1022) {
-    uint64_t Kept = Mantissa >> 11;
-    const uint64_t Rest = Mantissa & 0x7FF;
-    if (Rest > 0x400 || (Rest == 0x400 && (Kept & 1))) ++Kept;
-    if (Kept == (uint64_t{1} << 53)) {
-      Kept >>= 1;
-      ++E;
-      if (E > 1023) return std::bit_cast<double>(Sign | (uint64_t{0x7FF} << 52));
+  if (e >= -1022) {
+    uint64_t kept = mantissa >> 11;
+    const uint64_t rest = mantissa & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1))) ++kept;
+    if (kept == (uint64_t{1} << 53)) {
+      kept >>= 1;
+      ++e;
+      if (e > 1023) return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
     }
-    const uint64_t Field = static_cast<uint64_t>(E + 1023);
-    return std::bit_cast<double>(Sign | (Field << 52) | (Kept & ((uint64_t{1} << 52) - 1)));
+    const uint64_t field = static_cast<uint64_t>(e + 1023);
+    return std::bit_cast<double>(sign | (field << 52) | (kept & ((uint64_t{1} << 52) - 1)));
   }
 
-  // A double denormal: the result is K * 2^-1074, K = Mantissa * 2^(E - 63 + 1074) rounded.
-  const int DropBits = -1011 - E;                         // > 11 here
-  if (DropBits > 64) return std::bit_cast<double>(Sign);  // less than half the smallest denormal
-  uint64_t Kept = DropBits == 64 ? 0 : Mantissa >> DropBits;
-  const uint64_t Rest = DropBits == 64 ? Mantissa : Mantissa & ((uint64_t{1} << DropBits) - 1);
-  const uint64_t Half = uint64_t{1} << (DropBits - 1);
-  if (Rest > Half || (Rest == Half && (Kept & 1))) ++Kept;
-  // Kept may have rounded up to 2^52, which is exactly the bit pattern of the smallest normal.
-  return std::bit_cast<double>(Sign | Kept);
+  // A double denormal: the result is k * 2^-1074, k = mantissa * 2^(e - 63 + 1074) rounded.
+  const int dropBits = -1011 - e;                         // > 11 here
+  if (dropBits > 64) return std::bit_cast<double>(sign);  // less than half the smallest denormal
+  uint64_t kept = dropBits == 64 ? 0 : mantissa >> dropBits;
+  const uint64_t rest = dropBits == 64 ? mantissa : mantissa & ((uint64_t{1} << dropBits) - 1);
+  const uint64_t half = uint64_t{1} << (dropBits - 1);
+  if (rest > half || (rest == half && (kept & 1))) ++kept;
+  // Rounding may have carried kept up to 2^52, exactly the bit pattern of the smallest normal.
+  return std::bit_cast<double>(sign | kept);
 }
 
 float RoundToSingle(double Value) {
