@@ -38,4 +38,6 @@ std::string UsageText() {
          "-display :1 and -style fusion.\n";
 }
 
-std::string VersionText() { return std::string(VINTARO_NAME) + " " + VINTARO_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string(VINTARO_NAME) + " " + VINTARO_VERSION + "\n";
+}

@@ -96,6 +96,10 @@ void TZelmorOkno::TloMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   StartSystemMove();
 }
 
-void TZelmorOkno::MinimalizujClick(TObject*) { Application().Minimize(); }
+void TZelmorOkno::MinimalizujClick(TObject*) {
+  Application().Minimize();
+}
 
-void TZelmorOkno::ZamknijClick(TObject*) { Close(); }
+void TZelmorOkno::ZamknijClick(TObject*) {
+  Close();
+}

@@ -1,9 +1,9 @@
 // Reading the main window's form description: a form of about 120 KB whose asset store holds
 // 19 binary items, read into live components, against a plain memcpy of the same bytes.
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <random>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/Filer.h"
 #include "platform/FormReader.h"
@@ -40,10 +40,11 @@ class TBenchItem : public TCollectionItem {
 };
 
 const TClassInfo& TBenchItem::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TBenchItem, TCollectionItem>("TBenchItem", [](auto& c) {
-    c.Integer("Tag", &TBenchItem::Tag);
-    c.String("Name", &TBenchItem::Name, std::string());
-  });
+  static const TClassInfo info =
+      BuildClassInfo<TBenchItem, TCollectionItem>("TBenchItem", [](auto& c) {
+        c.Integer("Tag", &TBenchItem::Tag);
+        c.String("Name", &TBenchItem::Name, std::string());
+      });
   return info;
 }
 
@@ -56,9 +57,8 @@ class TBenchStore : public TComponent {
 };
 
 const TClassInfo& TBenchStore::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TBenchStore, TComponent>("TBenchStore", [](auto& c) {
-    c.Object("StoredItems", &TBenchStore::GetItems);
-  });
+  static const TClassInfo info = BuildClassInfo<TBenchStore, TComponent>(
+      "TBenchStore", [](auto& c) { c.Object("StoredItems", &TBenchStore::GetItems); });
   return info;
 }
 

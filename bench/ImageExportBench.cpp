@@ -12,16 +12,15 @@
 // once, then encoded. It shows what drawing band by band costs or saves.
 //
 // Run with --benchmark_repetitions=N and read the medians.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QImage>
@@ -128,8 +127,8 @@ struct PeerFiles {
 
   PeerFiles() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
-                          "/vintaro-export-bench-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vintaro-export-bench-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return;
     Dir = pattern;
     Ppm = Dir + "/log.ppm";
@@ -156,8 +155,8 @@ const PeerFiles& Peer() {
 
 // Runs cjpeg on the PPM file, writing to Output; true when it exits with 0.
 bool RunCjpeg(const std::string& Output) {
-  std::vector<std::string> args = {"cjpeg",  "-dct",    "float", "-quality", "92",
-                                   "-baseline", "-outfile", Output, Peer().Ppm};
+  std::vector<std::string> args = {"cjpeg",     "-dct",     "float", "-quality", "92",
+                                   "-baseline", "-outfile", Output,  Peer().Ppm};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -197,8 +196,8 @@ void BM_WholeRasterExport(benchmark::State& State) {
   for (auto _ : State) {
     const QImage picture = DrawLogPicture(log, kDpi);
     const std::vector<uint8_t> jpeg =
-        EncodeJPEG(picture.constBits(), picture.width(), picture.height(),
-                   picture.bytesPerLine(), ImageExportQuality);
+        EncodeJPEG(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                   ImageExportQuality);
     benchmark::DoNotOptimize(jpeg.data());
   }
 }

@@ -12,11 +12,11 @@
 // - SaveAsImage: the picture export of a 100 000-row log, far past the tallest picture JPEG
 //   allows, is refused ("JPEG error #41") before anything is drawn or written.
 // - The text export of 100 000 rows, beside its floor, is in TextExportBench.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 
 #include <QApplication>
+
+#include <benchmark/benchmark.h>
 
 #include "app/ZelmorKod.h"
 #include "bench/OffscreenApplication.h"
@@ -79,7 +79,11 @@ void BM_DeleteSelected(benchmark::State& state) {
     QApplication::processEvents();
   }
 }
-BENCHMARK(BM_DeleteSelected)->Arg(0)->Arg(1)->Arg(2)->ArgName("first/middle/last")
+BENCHMARK(BM_DeleteSelected)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("first/middle/last")
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Clear(benchmark::State& state) {

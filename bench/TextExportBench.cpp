@@ -2,13 +2,13 @@
 // writing the same bytes, already made, with one write() to a freshly truncated file. The
 // export also reports the heap the list's rows take (rows_heap_MB), and BM_TextExportBytes
 // times building the file's block alone.
-#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
+#include <string>
 #include <unistd.h>
 
-#include <cstdio>
-#include <string>
+#include <benchmark/benchmark.h>
 
 #include "bench/OffscreenApplication.h"
 #include "log/Export.h"

@@ -1,8 +1,6 @@
 // One tick of the read-out (workTimer on the real main window, built from its embedded form)
 // beside the obvious Qt peer: formatting the same text and setting it on a QLabel of the same
 // size. Both run on Qt's offscreen platform; each iteration also lets Qt paint what changed.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 
 #include <QApplication>
@@ -10,10 +8,12 @@
 #include <QLabel>
 #include <QTime>
 
+#include <benchmark/benchmark.h>
+
 #include "app/EmbeddedForm.h"
 #include "app/ZelmorKod.h"
-#include "platform/controls/Application.h"
 #include "bench/OffscreenApplication.h"
+#include "platform/controls/Application.h"
 
 namespace {
 

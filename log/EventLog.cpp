@@ -17,7 +17,9 @@ void TZelmorOkno::UsunZaznaczoneClick(TObject*) {
   if (TListItem* selected = czasy->Selected()) selected->Delete();
 }
 
-void TZelmorOkno::UsunWszystkieClick(TObject*) { czasy->Items().Clear(); }
+void TZelmorOkno::UsunWszystkieClick(TObject*) {
+  czasy->Items().Clear();
+}
 
 void TZelmorOkno::czasySelectItem(TObject*, TListItem*, bool Selected) {
   // "Delete" lights up while there is a row to delete.

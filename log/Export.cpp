@@ -99,5 +99,6 @@ void TZelmorOkno::SaveasText1Click(TObject*) {
 }
 
 void TZelmorOkno::SaveasGraphic1Click(TObject*) {
-  if (ZapisG->Execute()) WriteLogPicture(ReadLogTexts(*czasy), ScreenLogicalDpi(), ZapisG->FileName());
+  if (ZapisG->Execute())
+    WriteLogPicture(ReadLogTexts(*czasy), ScreenLogicalDpi(), ZapisG->FileName());
 }

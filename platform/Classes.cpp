@@ -91,7 +91,9 @@ const TClassInfo& TCollectionItem::StaticClass() {
   return info;
 }
 
-TCollectionItem::~TCollectionItem() { LeaveCollection(); }
+TCollectionItem::~TCollectionItem() {
+  LeaveCollection();
+}
 
 void TCollectionItem::LeaveCollection() {
   if (FCollection) FCollection->RemoveItem(this);
@@ -104,21 +106,27 @@ int TCollectionItem::Index() const {
   return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
 
-std::string TCollectionItem::GetDisplayName() { return ClassName(); }
+std::string TCollectionItem::GetDisplayName() {
+  return ClassName();
+}
 
-void TCollectionItem::SetDisplayName(const std::string&) { Changed(false); }
+void TCollectionItem::SetDisplayName(const std::string&) {
+  Changed(false);
+}
 
-TPersistent* TCollectionItem::GetOwner() { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() {
+  return FCollection;
+}
 
 void TCollectionItem::Changed(bool AllItems) {
-  if (FCollection && FCollection->FUpdateCount == 0)
-    FCollection->Update(AllItems ? nullptr : this);
+  if (FCollection && FCollection->FUpdateCount == 0) FCollection->Update(AllItems ? nullptr : this);
 }
 
 // TCollection
 
 const TClassInfo& TCollection::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TCollection, TPersistent>("TCollection", [](auto&) {});
+  static const TClassInfo info =
+      BuildClassInfo<TCollection, TPersistent>("TCollection", [](auto&) {});
   return info;
 }
 
@@ -161,9 +169,13 @@ void TCollection::Clear() {
   EndUpdate();
 }
 
-void TCollection::Delete(int Index) { delete Items(Index); }
+void TCollection::Delete(int Index) {
+  delete Items(Index);
+}
 
-void TCollection::BeginUpdate() { ++FUpdateCount; }
+void TCollection::BeginUpdate() {
+  ++FUpdateCount;
+}
 
 void TCollection::EndUpdate() {
   --FUpdateCount;

@@ -157,7 +157,8 @@ class TCollection : public TPersistent {
 
   const TClassInfo& ItemClass() const { return *FItemClass; }
   int Count() const { return static_cast<int>(FItems.size()); }
-  // The item at Index; outside 0 to Count - 1 it throws EListError("List index out of bounds (%d)").
+  // The item at Index; outside 0 to Count - 1 it throws EListError("List index out of bounds
+  // (%d)").
   TCollectionItem* Items(int Index) const;
   // Creates an item of the item class at the end of the collection.
   TCollectionItem* Add();

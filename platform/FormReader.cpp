@@ -15,8 +15,8 @@ bool IsIntegerType(TValueType t) {
 }
 
 bool IsStringType(TValueType t) {
-  return t == TValueType::vaString || t == TValueType::vaLString ||
-         t == TValueType::vaUTF8String || t == TValueType::vaWString;
+  return t == TValueType::vaString || t == TValueType::vaLString || t == TValueType::vaUTF8String ||
+         t == TValueType::vaWString;
 }
 
 // Reads properties of one object at a time; it is the filer that DefineProperties talks to.
@@ -50,7 +50,8 @@ class ComponentReader final : public TFiler {
     Finish();
   }
 
-  void DefineProperty(const std::string& Name, const std::function<void(const FormValue&)>& ReadData,
+  void DefineProperty(const std::string& Name,
+                      const std::function<void(const FormValue&)>& ReadData,
                       const std::function<FormValue()>&, bool) override {
     if (FHandled || !FPending || !SameIdent(Name, FPendingName)) return;
     FHandled = true;
@@ -66,7 +67,8 @@ class ComponentReader final : public TFiler {
     if (FMayTakeBytes)
       bytes.Adopt(std::move(const_cast<FormValue&>(FPending->Value).Bytes));
     else
-      bytes.WriteBuffer(FPending->Value.Bytes.data(), static_cast<int64_t>(FPending->Value.Bytes.size()));
+      bytes.WriteBuffer(FPending->Value.Bytes.data(),
+                        static_cast<int64_t>(FPending->Value.Bytes.size()));
     bytes.SetPosition(0);
     ReadData(bytes);
   }
@@ -79,9 +81,10 @@ class ComponentReader final : public TFiler {
 
   void Finish() {
     for (const Fixup& f : FFixups) {
-      TComponent* target = FRoot ? (SameIdent(FRoot->Name(), f.Name) ? FRoot : FRoot->FindComponent(f.Name)) : nullptr;
-      if (!target)
-        ThrowFormError(Format("No component named %s", f.Name.c_str()), f.Where, f.Path);
+      TComponent* target =
+          FRoot ? (SameIdent(FRoot->Name(), f.Name) ? FRoot : FRoot->FindComponent(f.Name))
+                : nullptr;
+      if (!target) ThrowFormError(Format("No component named %s", f.Name.c_str()), f.Where, f.Path);
       Guard(f.Path, f.Where, [&] {
         try {
           f.Info->SetComponent(*f.Instance, target);
@@ -118,9 +121,9 @@ class ComponentReader final : public TFiler {
                                   Object.Where.Describe().c_str(), Object.ClassName.c_str()));
     const TFieldEntry* field = FRoot->ClassType().FindField(Object.Name);
     if (!field)
-      ThrowFormError(Format("Class %s has no field named %s", FRoot->ClassName().c_str(),
-                            Object.Name.c_str()),
-                     Object.Where, what);
+      ThrowFormError(
+          Format("Class %s has no field named %s", FRoot->ClassName().c_str(), Object.Name.c_str()),
+          Object.Where, what);
     if (!cls->InheritsFrom(*field->Class))
       ThrowFormError(Format("The field %s.%s holds a %s, not a %s", FRoot->ClassName().c_str(),
                             field->Name.c_str(), field->Class->Name.c_str(), cls->Name.c_str()),
@@ -148,10 +151,12 @@ class ComponentReader final : public TFiler {
     // "Font.Style": walk the nested objects to the one that holds the last name.
     TPersistent* target = &Instance;
     std::string_view rest = Property.Name;
-    for (size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1)) {
+    for (size_t dot; (dot = rest.find('.')) != std::string_view::npos;
+         rest.remove_prefix(dot + 1)) {
       const std::string_view part = rest.substr(0, dot);
       const TPropInfo* info = target->ClassType().FindProperty(part);
-      TPersistent* next = info && info->Kind == TPropKind::Object ? info->GetObject(*target) : nullptr;
+      TPersistent* next =
+          info && info->Kind == TPropKind::Object ? info->GetObject(*target) : nullptr;
       if (!next) throw EReadError(Format(SUnknownProperty, std::string(part).c_str()));
       target = next;
     }
@@ -261,7 +266,8 @@ class ComponentReader final : public TFiler {
         const TMethodEntry* method = FRoot ? FRoot->ClassType().FindMethod(Value.Str) : nullptr;
         if (!method)
           throw EReadError(Format("Class %s has no handler named %s",
-                                  FRoot ? FRoot->ClassName().c_str() : "(none)", Value.Str.c_str()));
+                                  FRoot ? FRoot->ClassName().c_str() : "(none)",
+                                  Value.Str.c_str()));
         if (method->Type != Info.MethodType)
           throw EReadError(Format("The handler %s does not fit the event %s", method->Name.c_str(),
                                   Info.Name.c_str()));

@@ -135,10 +135,10 @@ std::vector<uint8_t> TextFormToBinary(std::string_view Text);
 std::string BinaryFormToText(const uint8_t* Data, size_t Size);
 
 // Helpers for building values in code.
-FormValue IntegerValue(int64_t Value);  // smallest of vaInt8, vaInt16, vaInt32, vaInt64
+FormValue IntegerValue(int64_t Value);     // smallest of vaInt8, vaInt16, vaInt32, vaInt64
 FormValue StringValue(std::string Value);  // vaString up to 255 bytes, vaLString beyond
-FormValue IdentValue(std::string Name);  // vaIdent, or vaTrue/vaFalse/vaNil for those words
-FormValue FloatValue(double Value);  // vaExtended
+FormValue IdentValue(std::string Name);    // vaIdent, or vaTrue/vaFalse/vaNil for those words
+FormValue FloatValue(double Value);        // vaExtended
 FormValue BinaryValue(std::vector<uint8_t> Bytes);
 
 // x87 80-bit extended values, stored as ten little-endian bytes.

@@ -40,7 +40,8 @@ FormValue SetValue(const TEnumInfo& Enum, int64_t Mask) {
   return v;
 }
 
-void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vector<FormProperty>& Out);
+void WriteProperties(TPersistent& Instance, const std::string& Prefix,
+                     std::vector<FormProperty>& Out);
 
 FormValue CollectionValue(TCollection& Collection) {
   FormValue v;
@@ -53,7 +54,8 @@ FormValue CollectionValue(TCollection& Collection) {
   return v;
 }
 
-void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vector<FormProperty>& Out) {
+void WriteProperties(TPersistent& Instance, const std::string& Prefix,
+                     std::vector<FormProperty>& Out) {
   for (const TPropInfo* info : Instance.ClassType().AllProperties()) {
     if (info->Stored && !info->Stored(Instance)) continue;
     const std::string name = Prefix + info->Name;
@@ -92,7 +94,8 @@ void WriteProperties(TPersistent& Instance, const std::string& Prefix, std::vect
         if (info->IsDefault(Instance)) continue;
         const int64_t v = info->GetOrd(Instance);
         if (v < 0 || v >= static_cast<int64_t>(info->Enum->Names.size()))
-          throw EWriteError(Format("Invalid value %lld of %s", static_cast<long long>(v), name.c_str()));
+          throw EWriteError(
+              Format("Invalid value %lld of %s", static_cast<long long>(v), name.c_str()));
         value = IdentValue(info->Enum->Names[static_cast<size_t>(v)]);
         value.Type = TValueType::vaIdent;
         break;
@@ -150,6 +153,10 @@ FormObject WriteRootComponent(TComponent& Root) {
   return root;
 }
 
-std::vector<uint8_t> WriteComponentRes(TComponent& Root) { return WriteBinaryForm(WriteRootComponent(Root)); }
+std::vector<uint8_t> WriteComponentRes(TComponent& Root) {
+  return WriteBinaryForm(WriteRootComponent(Root));
+}
 
-FormObject WriteComponentObject(TComponent& Instance) { return ObjectOf(Instance); }
+FormObject WriteComponentObject(TComponent& Instance) {
+  return ObjectOf(Instance);
+}

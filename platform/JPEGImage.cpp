@@ -42,8 +42,12 @@ struct TJpegJob {
   }
 };
 
-TJpegJob& JobOf(j_common_ptr Info) { return *static_cast<TJpegJob*>(Info->client_data); }
-TJpegJob& JobOf(j_compress_ptr Info) { return *static_cast<TJpegJob*>(Info->client_data); }
+TJpegJob& JobOf(j_common_ptr Info) {
+  return *static_cast<TJpegJob*>(Info->client_data);
+}
+TJpegJob& JobOf(j_compress_ptr Info) {
+  return *static_cast<TJpegJob*>(Info->client_data);
+}
 
 [[noreturn]] void OnError(j_common_ptr Info) {
   TJpegJob& job = JobOf(Info);
@@ -152,7 +156,9 @@ bool End(TJpegJob& Job) {
 }
 
 // A side as libjpeg takes it: anything below 1 becomes 0, which libjpeg refuses as empty.
-JDIMENSION Side(int Value) { return Value > 0 ? static_cast<JDIMENSION>(Value) : 0; }
+JDIMENSION Side(int Value) {
+  return Value > 0 ? static_cast<JDIMENSION>(Value) : 0;
+}
 
 }  // namespace
 

@@ -1,10 +1,9 @@
 #include "platform/ZLibStreams.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <limits>
 #include <vector>
+#include <zlib.h>
 
 #include "platform/Exceptions.h"
 
@@ -149,7 +148,9 @@ TDecompressionStream::TDecompressionStream(TStream& Source)
   if (inflateInit(&FState->Z) != Z_OK) throw EZDecompressionError(SZlibError);
 }
 
-TDecompressionStream::~TDecompressionStream() { inflateEnd(&FState->Z); }
+TDecompressionStream::~TDecompressionStream() {
+  inflateEnd(&FState->Z);
+}
 
 int64_t TDecompressionStream::Read(void* Buffer, int64_t Count) {
   State& s = *FState;

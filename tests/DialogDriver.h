@@ -2,15 +2,15 @@
 // file name field and presses Enter, or presses Escape.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
-#include <memory>
-#include <string>
 
 // Runs Answer on the next file dialog that shows modally. It polls, since the dialog only shows
 // once the code under test has entered the dialog's own event loop.

@@ -1,7 +1,7 @@
 // Runs the GUI tests on Qt's offscreen platform, with the application set up as at start-up.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "app/EmbeddedForm.h"
 #include "platform/controls/Application.h"

@@ -1,14 +1,14 @@
 // Small helpers shared by the tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/Exceptions.h"
 
@@ -44,4 +44,6 @@ inline std::string LittleEndian(uint64_t Value, int Count) {
   for (int i = 0; i < Count; ++i) out += static_cast<char>(Value >> (8 * i));
   return out;
 }
-inline std::vector<uint8_t> ToBytes(const std::string& Text) { return {Text.begin(), Text.end()}; }
+inline std::vector<uint8_t> ToBytes(const std::string& Text) {
+  return {Text.begin(), Text.end()};
+}

@@ -56,4 +56,3 @@ std::string FormatReadOut(double ElapsedDays, char TimeSeparator) {
   out[11] = static_cast<char>('0' + millis % 10);
   return text;
 }
-

@@ -19,4 +19,3 @@ double ElapsedDaysBetween(int64_t Start, int64_t Now, double Period);
 // the nearest millisecond (ties to even), reduced modulo one day, as "hh:nn:ss.zzz" with
 // TimeSeparator between hours, minutes and seconds and always "." before the milliseconds.
 std::string FormatReadOut(double ElapsedDays, char TimeSeparator);
-

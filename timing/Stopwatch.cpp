@@ -13,7 +13,9 @@ double CounterPeriod = 0;
 double ElapsedDays = 0;
 std::string CurrentTimeText;
 
-int64_t ReadPerformanceCounter() { return QueryPerformanceCounter(); }
+int64_t ReadPerformanceCounter() {
+  return QueryPerformanceCounter();
+}
 
 void TZelmorOkno::StartStopClick(TObject*) {
   if (!work->Enabled()) {
@@ -33,7 +35,9 @@ void TZelmorOkno::ResetClick(TObject*) {
   StartCount = ReadPerformanceCounter();
 }
 
-void TZelmorOkno::NextClick(TObject*) { AppendLogRow("Next"); }
+void TZelmorOkno::NextClick(TObject*) {
+  AppendLogRow("Next");
+}
 
 void TZelmorOkno::workTimer(TObject*) {
   const int64_t now = QueryPerformanceCounter();

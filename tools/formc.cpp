@@ -13,16 +13,15 @@
 // A failure prints "vintaro-formc: <input>: <message>" and exits with 1; bad arguments print the
 // usage and exit with 2. The output is written to a temporary file beside it and renamed into
 // place, so a failed run never leaves a partial output behind (a build would take it as done).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "assets/DaneFiles.h"
@@ -60,16 +59,19 @@ std::string EmbedAsCpp(const std::string& Symbol, const std::vector<uint8_t>& By
     Out += Format("0x%02x", Bytes[I]);
     if (I + 1 < Bytes.size()) Out += (I % 16 == 15) ? ",\n" : ", ";
   }
-  Out += "\n};\nextern const std::size_t " + Symbol + "Size = " + std::to_string(Bytes.size()) +
-         ";\n";
+  Out +=
+      "\n};\nextern const std::size_t " + Symbol + "Size = " + std::to_string(Bytes.size()) + ";\n";
   return Out;
 }
 
-std::string SystemReason(int Error) { return std::strerror(Error); }
+std::string SystemReason(int Error) {
+  return std::strerror(Error);
+}
 
 std::string ReadInput(const std::string& Path) {
   FILE* File = std::fopen(Path.c_str(), "rb");
-  if (File == nullptr) throw EFOpenError(Format(SFOpenErrorEx, Path.c_str(), SystemReason(errno).c_str()));
+  if (File == nullptr)
+    throw EFOpenError(Format(SFOpenErrorEx, Path.c_str(), SystemReason(errno).c_str()));
   std::string Data;
   char Buffer[65536];
   size_t Count;
@@ -181,7 +183,8 @@ int main(int argc, char** argv) {
       Result = BinaryFormToText(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
     } else {
       const std::vector<uint8_t> Binary = CompileForm(Data, FolderOf(Input), Input);
-      Result = Kind == OutputKind::Cpp ? EmbedAsCpp(Symbol, Binary) : std::string(Binary.begin(), Binary.end());
+      Result = Kind == OutputKind::Cpp ? EmbedAsCpp(Symbol, Binary)
+                                       : std::string(Binary.begin(), Binary.end());
     }
     WriteOutput(Output, Result);
   } catch (const std::exception& e) {

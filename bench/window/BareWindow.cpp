@@ -4,6 +4,9 @@
 // hh:mm:ss.zzz every 10 ms while timing runs; and a 200 x 200 picture at 8,175 redrawn every
 // 100 ms, alternating between two pictures prepared at start-up. A click on the button area
 // (95,125, 29 x 44) starts and stops timing, as in Vintaro.
+#include <array>
+#include <cmath>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <array>
-#include <cmath>
 
 #include "FirstPaintProbe.h"
 
@@ -139,7 +140,8 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // The read-out's face, from Wine's fonts where the system has no Tahoma of its own.
   if (!QFontDatabase::families().contains("Tahoma")) {
-    for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+    for (const char* path :
+         {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
       if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
     }
   }

@@ -10,8 +10,9 @@
 // once the repaint that contained it (paint and flush) has returned to the event loop.
 #pragma once
 
-#include <QObject>
 #include <functional>
+
+#include <QObject>
 
 class QWidget;
 

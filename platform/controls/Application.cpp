@@ -26,8 +26,10 @@ namespace {
 // fontconfig's path; "Arial" resolves through fontconfig to fonts-liberation.
 void RegisterFonts() {
   if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) return;
-  for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-    if (QFile::exists(QString::fromLatin1(path))) QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+  for (const char* path :
+       {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+    if (QFile::exists(QString::fromLatin1(path)))
+      QFontDatabase::addApplicationFont(QString::fromLatin1(path));
 }
 
 // The user's decimal and time separators, where each is one plain character.
@@ -36,7 +38,8 @@ void ReadLocaleSettings() {
   const QString decimal = locale.decimalPoint();
   if (decimal.size() == 1 && decimal[0].unicode() < 128)
     FormatSettings().DecimalSeparator = static_cast<char>(decimal[0].unicode());
-  FormatSettings().TimeSeparator = TimeSeparatorOf(locale.timeFormat(QLocale::LongFormat).toStdString());
+  FormatSettings().TimeSeparator =
+      TimeSeparatorOf(locale.timeFormat(QLocale::LongFormat).toStdString());
 }
 
 // While Qt looks for its window system: its warnings about platforms it could not use are kept,
@@ -48,7 +51,8 @@ struct TPlatformSearch {
 
   static void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
     const bool aboutPlatform = Context.category && std::strncmp(Context.category, "qt.qpa", 6) == 0;
-    if (Type == QtFatalMsg && Message.contains(QLatin1String("no Qt platform plugin"))) Fail(Message);
+    if (Type == QtFatalMsg && Message.contains(QLatin1String("no Qt platform plugin")))
+      Fail(Message);
     if (aboutPlatform && Type != QtDebugMsg) {
       Warnings << Message;
       return;
@@ -85,23 +89,24 @@ TPlatformFailure DescribePlatformFailure(const std::string& Fatal,
                                          const std::string& Display,
                                          const std::string& WaylandDisplay) {
   // Qt ends its message with "Available platform plugins are: a, b, c."
-  QStringList available =
-      QString::fromStdString(Fatal)
-          .section(QLatin1String("Available platform plugins are: "), 1)
-          .trimmed()
-          .remove(QLatin1Char('.'))
-          .split(QLatin1String(", "), Qt::SkipEmptyParts);
+  QStringList available = QString::fromStdString(Fatal)
+                              .section(QLatin1String("Available platform plugins are: "), 1)
+                              .trimmed()
+                              .remove(QLatin1Char('.'))
+                              .split(QLatin1String(", "), Qt::SkipEmptyParts);
   available.sort();
   // The first platform asked for that is not there at all.
   std::string missing;
   const std::string notFound = "Could not find the Qt platform plugin \"";
   for (const std::string& warning : Warnings)
     if (missing.empty() && warning.rfind(notFound, 0) == 0)
-      missing = warning.substr(notFound.size(), warning.find('"', notFound.size()) - notFound.size());
+      missing =
+          warning.substr(notFound.size(), warning.find('"', notFound.size()) - notFound.size());
   if (missing.rfind("wayland", 0) == 0)
-    return {"Qt's Wayland platform is not installed (Debian package qt6-wayland), and no X11 "
-            "display can be reached",
-            1};
+    return {
+        "Qt's Wayland platform is not installed (Debian package qt6-wayland), and no X11 "
+        "display can be reached",
+        1};
   if (!missing.empty())
     return {"there is no window system \"" + missing + "\" for Qt here (there are: " +
                 available.join(QLatin1String(", ")).toStdString() + ")",
@@ -117,8 +122,9 @@ TPlatformFailure DescribePlatformFailure(const std::string& Fatal,
 TToolkitOption ToolkitOption(std::string_view Argument) {
   // Qt's standard options (QGuiApplication's and QApplication's, and the X11 platform's).
   static constexpr std::string_view withValue[] = {
-      "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-      "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "style",
+      "platform",        "platformpluginpath", "platformtheme", "plugin",
+      "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+      "display",         "geometry",           "name",          "style",
       "stylesheet"};
   static constexpr std::string_view flags[] = {"reverse", "widgetcount", "nograb", "dograb"};
   static constexpr std::string_view joined[] = {"style=", "stylesheet=", "qmljsdebugger="};
@@ -137,9 +143,9 @@ TToolkitOption ToolkitOption(std::string_view Argument) {
 std::string PlatformWithFallback(const std::string& Requested, bool WaylandSession,
                                  bool GnomeDesktop, bool HaveX11Display) {
   // Qt itself takes Wayland in a Wayland session, but not on GNOME, where it takes X11.
-  const bool waylandAlone =
-      Requested.empty() ? WaylandSession && !GnomeDesktop
-                        : Requested == "wayland" || Requested.rfind("wayland:", 0) == 0;
+  const bool waylandAlone = Requested.empty()
+                                ? WaylandSession && !GnomeDesktop
+                                : Requested == "wayland" || Requested.rfind("wayland:", 0) == 0;
   if (!waylandAlone || !HaveX11Display) return {};
   return (Requested.empty() ? std::string("wayland") : Requested) + ";xcb";
 }
@@ -224,8 +230,7 @@ bool TApplication::LoadToolkitTranslations(const std::string& LocaleName) {
   delete FTranslator;
   FTranslator = new QTranslator();
   if (FTranslator->load(QLocale(QString::fromStdString(LocaleName)), QStringLiteral("qt"),
-                        QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
       QCoreApplication::installTranslator(FTranslator))
     return true;
   delete FTranslator;
@@ -249,9 +254,13 @@ void TApplication::Minimize() {
   if (FMainForm) FMainForm->Minimize();
 }
 
-void TApplication::Terminate() { QApplication::quit(); }
+void TApplication::Terminate() {
+  QApplication::quit();
+}
 
-void TApplication::LocaleChanged() { ReadLocaleSettings(); }
+void TApplication::LocaleChanged() {
+  ReadLocaleSettings();
+}
 
 void TApplication::Dispatch(const std::function<void()>& Handler) {
   try {

@@ -14,8 +14,12 @@
 
 const TIdentMap& CursorIdents() {
   static const TIdentMap map{{
-      {"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint},
-      {"crIBeam", -4}, {"crCross", -3}, {"crSizeAll", -22},
+      {"crDefault", crDefault},
+      {"crArrow", crArrow},
+      {"crHandPoint", crHandPoint},
+      {"crIBeam", -4},
+      {"crCross", -3},
+      {"crSizeAll", -22},
   }};
   return map;
 }
@@ -24,11 +28,16 @@ namespace {
 
 Qt::CursorShape CursorShapeOf(TCursor Cursor) {
   switch (Cursor) {
-    case crHandPoint: return Qt::PointingHandCursor;
-    case -4: return Qt::IBeamCursor;
-    case -3: return Qt::CrossCursor;
-    case -22: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    case -4:
+      return Qt::IBeamCursor;
+    case -3:
+      return Qt::CrossCursor;
+    case -22:
+      return Qt::SizeAllCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -101,7 +110,8 @@ class TControl::InputWatcher final : public QObject {
       }
       case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(Event);
-        const bool inside = static_cast<QWidget*>(Watched)->rect().contains(e->position().toPoint());
+        const bool inside =
+            static_cast<QWidget*>(Watched)->rect().contains(e->position().toPoint());
         const bool click = FControl.FPressed && e->button() == Qt::LeftButton && inside;
         FControl.FPressed = false;
         if (click) FControl.Click();
@@ -212,10 +222,18 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   BoundsChanged();
 }
 
-void TControl::SetLeft(int32_t Value) { SetBounds(Value, FTop, FWidth, FHeight); }
-void TControl::SetTop(int32_t Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
-void TControl::SetWidth(int32_t Value) { SetBounds(FLeft, FTop, Value, FHeight); }
-void TControl::SetHeight(int32_t Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+void TControl::SetLeft(int32_t Value) {
+  SetBounds(Value, FTop, FWidth, FHeight);
+}
+void TControl::SetTop(int32_t Value) {
+  SetBounds(FLeft, Value, FWidth, FHeight);
+}
+void TControl::SetWidth(int32_t Value) {
+  SetBounds(FLeft, FTop, Value, FHeight);
+}
+void TControl::SetHeight(int32_t Value) {
+  SetBounds(FLeft, FTop, FWidth, Value);
+}
 
 void TControl::SetCursor(TCursor Value) {
   FCursor = Value;

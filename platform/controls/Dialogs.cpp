@@ -1,8 +1,7 @@
 #include "platform/controls/Dialogs.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFile>
@@ -48,8 +47,8 @@ bool TSaveDialog::Execute() {
   QFileDialog dialog(QApplication::activeWindow(), QString::fromLatin1(FTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  QFileDialog::Options options = QFileDialog::DontConfirmOverwrite |
-                                 QFileDialog::HideNameFilterDetails;
+  QFileDialog::Options options =
+      QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
   if (!UseLatestCommonDialogs) options |= QFileDialog::DontUseNativeDialog;
   dialog.setOptions(options);
   if (!FFilter.empty()) dialog.setNameFilter(QString::fromLatin1(QtNameFilters(FFilter)));
@@ -66,8 +65,8 @@ bool TSaveDialog::Execute() {
 }
 
 std::string WithDefaultExt(const std::string& Path, const std::string& DefaultExt) {
-  const std::string ext = !DefaultExt.empty() && DefaultExt[0] == '.' ? DefaultExt.substr(1)
-                                                                      : DefaultExt;
+  const std::string ext =
+      !DefaultExt.empty() && DefaultExt[0] == '.' ? DefaultExt.substr(1) : DefaultExt;
   if (ext.empty()) return Path;
   // Only the name counts: a dot in a folder's name does not give the file an extension.
   const size_t slash = Path.rfind('/');

@@ -346,12 +346,22 @@ void TForm::InitFromResource() {
   OnCreate(this);
 }
 
-QWidget* TForm::Widget() const { return FWindow.get(); }
+QWidget* TForm::Widget() const {
+  return FWindow.get();
+}
 
-int32_t TForm::ClientWidth() const { return FWindow->width(); }
-void TForm::SetClientWidth(int32_t Value) { FWindow->setFixedWidth(Value); }
-int32_t TForm::ClientHeight() const { return FWindow->height(); }
-void TForm::SetClientHeight(int32_t Value) { FWindow->setFixedHeight(Value); }
+int32_t TForm::ClientWidth() const {
+  return FWindow->width();
+}
+void TForm::SetClientWidth(int32_t Value) {
+  FWindow->setFixedWidth(Value);
+}
+int32_t TForm::ClientHeight() const {
+  return FWindow->height();
+}
+void TForm::SetClientHeight(int32_t Value) {
+  FWindow->setFixedHeight(Value);
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle Value) {
   FBorderStyle = Value;
@@ -407,7 +417,9 @@ void TForm::Show() {
   FWindow->activateWindow();
 }
 
-void TForm::Close() { FWindow->close(); }
+void TForm::Close() {
+  FWindow->close();
+}
 
 void TForm::StartSystemMove() {
   if (!FPress) return;
@@ -416,9 +428,13 @@ void TForm::StartSystemMove() {
   FWindow->ArmMove(FPress->first, FPress->second);
 }
 
-void TForm::PressBegins(Qt::MouseButton Button, QPoint Global) { FPress.emplace(Button, Global); }
+void TForm::PressBegins(Qt::MouseButton Button, QPoint Global) {
+  FPress.emplace(Button, Global);
+}
 
-void TForm::PressHandled() { FPress.reset(); }
+void TForm::PressHandled() {
+  FPress.reset();
+}
 
 void TForm::PictureChanged(const QRect& Area) {
   if (!TransparentColor || FShapePending || Area.isEmpty()) return;
@@ -451,7 +467,7 @@ void TForm::UpdateShape() {
   // those of the row above joins that row's band.
   std::vector<QRect> rects;
   std::vector<std::pair<int, int>> runs, above;  // [first, end) of each run of shown pixels
-  size_t aboveFirst = 0;                        // where the rectangles of the band above start
+  size_t aboveFirst = 0;                         // where the rectangles of the band above start
   if (FFocusMark) FFocusMark->Hidden = true;
   for (int top = 0; top < height; top += kBand) {
     const int rows = std::min(kBand, height - top);
@@ -488,6 +504,10 @@ void TForm::UpdateShape() {
   FWindow->setMask(shape);
 }
 
-void TForm::LocaleChanged() { Application().LocaleChanged(); }
+void TForm::LocaleChanged() {
+  Application().LocaleChanged();
+}
 
-void TForm::Minimize() { FWindow->showMinimized(); }
+void TForm::Minimize() {
+  FWindow->showMinimized();
+}

@@ -5,13 +5,27 @@
 
 const TIdentMap& ColorIdents() {
   static const TIdentMap map{{
-      {"clBlack", 0x000000},     {"clMaroon", 0x000080}, {"clGreen", 0x008000},
-      {"clOlive", 0x008080},     {"clNavy", 0x800000},   {"clPurple", 0x800080},
-      {"clTeal", 0x808000},      {"clGray", 0x808080},   {"clSilver", 0xC0C0C0},
-      {"clRed", 0x0000FF},       {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
-      {"clBlue", 0xFF0000},      {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
-      {"clWhite", 0xFFFFFF},     {"clNone", 0x1FFFFFFF}, {"clDefault", 0x20000000},
-      {"clWindow", clWindow},    {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace},
+      {"clBlack", 0x000000},
+      {"clMaroon", 0x000080},
+      {"clGreen", 0x008000},
+      {"clOlive", 0x008080},
+      {"clNavy", 0x800000},
+      {"clPurple", 0x800080},
+      {"clTeal", 0x808000},
+      {"clGray", 0x808080},
+      {"clSilver", 0xC0C0C0},
+      {"clRed", 0x0000FF},
+      {"clLime", 0x00FF00},
+      {"clYellow", 0x00FFFF},
+      {"clBlue", 0xFF0000},
+      {"clFuchsia", 0xFF00FF},
+      {"clAqua", 0xFFFF00},
+      {"clWhite", 0xFFFFFF},
+      {"clNone", 0x1FFFFFFF},
+      {"clDefault", 0x20000000},
+      {"clWindow", clWindow},
+      {"clWindowText", clWindowText},
+      {"clBtnFace", clBtnFace},
       {"clHighlight", static_cast<TColor>(0x8000000D)},
       {"clHighlightText", static_cast<TColor>(0x8000000E)},
       {"clBtnText", static_cast<TColor>(0x80000012)},
@@ -21,8 +35,11 @@ const TIdentMap& ColorIdents() {
 
 const TIdentMap& CharsetIdents() {
   static const TIdentMap map{{
-      {"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2},
-      {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+      {"ANSI_CHARSET", 0},
+      {"DEFAULT_CHARSET", 1},
+      {"SYMBOL_CHARSET", 2},
+      {"EASTEUROPE_CHARSET", 238},
+      {"OEM_CHARSET", 255},
   }};
   return map;
 }
@@ -31,12 +48,18 @@ QColor ColorToQColor(TColor Color) {
   if (Color < 0) {
     const QPalette palette = QApplication::palette();
     switch (Color & 0xFF) {
-      case 5: return palette.color(QPalette::Base);
-      case 8: return palette.color(QPalette::Text);
-      case 13: return palette.color(QPalette::Highlight);
-      case 14: return palette.color(QPalette::HighlightedText);
-      case 18: return palette.color(QPalette::ButtonText);
-      default: return palette.color(QPalette::Button);
+      case 5:
+        return palette.color(QPalette::Base);
+      case 8:
+        return palette.color(QPalette::Text);
+      case 13:
+        return palette.color(QPalette::Highlight);
+      case 14:
+        return palette.color(QPalette::HighlightedText);
+      case 18:
+        return palette.color(QPalette::ButtonText);
+      default:
+        return palette.color(QPalette::Button);
     }
   }
   return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);

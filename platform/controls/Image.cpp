@@ -44,7 +44,9 @@ const TClassInfo& TImage::StaticClass() {
   return info;
 }
 
-TImage::TImage(TComponent* AOwner) : TControl(AOwner) { SetWidget(new View(*this)); }
+TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
+  SetWidget(new View(*this));
+}
 
 void TImage::SetAutoSize(bool Value) {
   FAutoSize = Value;

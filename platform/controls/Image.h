@@ -66,7 +66,7 @@ class TImage : public TControl {
   // needs no memory. The turned hand's visible part is a few per cent of its square.
   QImage FShown;
   QPoint FShownAt;
-  QSize FSize;  // the whole picture's; empty while there is none
+  QSize FSize;               // the whole picture's; empty while there is none
   std::optional<QRgb> FKey;  // the colour left out of FShown, whose pixels are 0 there
   QRect FVisible;  // the bounds of the picture's visible pixels, in the picture's coordinates
   bool FAutoSize = false;

@@ -36,7 +36,7 @@ class TLabel::View final : public QWidget {
     FFlags = (l.FAlignment == taCenter         ? Qt::AlignHCenter
               : l.FAlignment == taRightJustify ? Qt::AlignRight
                                                : Qt::AlignLeft) |
-             (l.FLayout == tlCenter ? Qt::AlignVCenter
+             (l.FLayout == tlCenter   ? Qt::AlignVCenter
               : l.FLayout == tlBottom ? Qt::AlignBottom
                                       : Qt::AlignTop);
     setFont(FFont);
@@ -77,7 +77,8 @@ const TClassInfo& TLabel::StaticClass() {
     c.StoredWhen([](TLabel& l) { return !l.ParentFont(); });
     c.Boolean("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true);
     c.Boolean("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont, true);
-    c.template Enum<TTextLayout>("Layout", LayoutNames(), &TLabel::Layout, &TLabel::SetLayout, tlTop);
+    c.template Enum<TTextLayout>("Layout", LayoutNames(), &TLabel::Layout, &TLabel::SetLayout,
+                                 tlTop);
     c.Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent, false);
     c.Event("OnClick", &TLabel::OnClick);
     c.Event("OnMouseEnter", &TLabel::OnMouseEnter);

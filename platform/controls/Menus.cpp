@@ -20,8 +20,8 @@ const TClassInfo& TMenuItem::StaticClass() {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FAction(new QAction()) {
   // The click runs from the event loop, after the menu has closed and the key or mouse event
   // that chose the item has been fully handled.
-  QObject::connect(FAction, &QAction::triggered, FAction, [this] { Click(); },
-                   Qt::QueuedConnection);
+  QObject::connect(
+      FAction, &QAction::triggered, FAction, [this] { Click(); }, Qt::QueuedConnection);
 }
 
 TMenuItem::~TMenuItem() {
@@ -38,7 +38,9 @@ void TMenuItem::Click() {
   if (OnClick) Application().Dispatch([this] { OnClick(this); });
 }
 
-TComponent* TMenuItem::GetParentComponent() const { return FMenu; }
+TComponent* TMenuItem::GetParentComponent() const {
+  return FMenu;
+}
 
 void TMenuItem::SetParentComponent(TComponent* Parent) {
   if (FMenu) FMenu->Remove(this);
@@ -46,8 +48,7 @@ void TMenuItem::SetParentComponent(TComponent* Parent) {
 }
 
 const TClassInfo& TPopupMenu::StaticClass() {
-  static const TClassInfo info =
-      BuildClassInfo<TPopupMenu, TComponent>("TPopupMenu", [](auto&) {});
+  static const TClassInfo info = BuildClassInfo<TPopupMenu, TComponent>("TPopupMenu", [](auto&) {});
   return info;
 }
 

@@ -19,7 +19,9 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FTimer(new QTimer()) {
   });
 }
 
-TTimer::~TTimer() { delete FTimer; }
+TTimer::~TTimer() {
+  delete FTimer;
+}
 
 void TTimer::SetEnabled(bool Value) {
   FEnabled = Value;

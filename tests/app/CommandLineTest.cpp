@@ -1,9 +1,9 @@
 // The command line, the choice of window system, what is said when there is none, and Qt's own
 // texts in the user's language.
-#include <QCoreApplication>
-
 #include <string>
 #include <vector>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -80,19 +80,30 @@ TEST(CommandLine, NoWindowSystemIsOneLineSayingWhy) {
       "xcb, offscreen, minimal.\n";
   const std::string foo = "Could not find the Qt platform plugin \"foo\" in \"\"";
   const std::string wayland = "Could not find the Qt platform plugin \"wayland\" in \"\"";
-  const std::string xcb = "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.";
+  const std::string xcb =
+      "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.";
   struct Case {
     std::vector<std::string> warnings;
     std::string display, waylandDisplay;
     std::string line;
     int status;
   } cases[] = {
-      {{foo}, ":0", "", "there is no window system \"foo\" for Qt here (there are: minimal, offscreen, xcb)", 2},
-      {{wayland, xcb}, "", "",
+      {{foo},
+       ":0",
+       "",
+       "there is no window system \"foo\" for Qt here (there are: minimal, offscreen, xcb)",
+       2},
+      {{wayland, xcb},
+       "",
+       "",
        "Qt's Wayland platform is not installed (Debian package qt6-wayland), and no X11 display "
        "can be reached",
        1},
-      {{xcb}, "", "", "there is no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set", 1},
+      {{xcb},
+       "",
+       "",
+       "there is no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set",
+       1},
       {{xcb}, ":77", "", "no display can be reached (DISPLAY=:77)", 1},
       {{}, "", "wayland-9", "no display can be reached (WAYLAND_DISPLAY=wayland-9)", 1},
   };

@@ -2,10 +2,10 @@
 // test sets and the default error display captured.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/ZelmorKod.h"
 #include "platform/PerformanceCounter.h"

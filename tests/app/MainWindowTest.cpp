@@ -18,14 +18,22 @@ struct Placement {
 
 TEST_F(MainWindowTest, EveryControlSitsWhereTheLayoutPutsIt) {
   const Placement table[] = {
-      {"Tlo", 0, 0, 444, 383, crDefault},          {"czas", 72, 306, 74, 15, crDefault},
-      {"ipng", 8, 175, 200, 200, crDefault},       {"StartStop", 95, 125, 29, 44, crHandPoint},
-      {"Reset", 12, 162, 32, 35, crHandPoint},     {"UsunZaznaczone", 229, 349, 66, 24, crHandPoint},
-      {"UsunWszystkie", 300, 349, 66, 24, crHandPoint}, {"Wyeksportuj", 370, 349, 66, 24, crHandPoint},
-      {"Minimalizuj", 367, 160, 33, 25, crHandPoint}, {"Zamknij", 400, 160, 34, 25, crHandPoint},
-      {"punkt", 102, 269, 12, 12, crDefault},      {"Label1", 232, 349, 62, 26, crHandPoint},
-      {"Label2", 302, 349, 64, 26, crHandPoint},   {"Label3", 372, 349, 64, 26, crHandPoint},
-      {"Next", 173, 165, 32, 36, crHandPoint},     {"czasy", 232, 198, 200, 145, crDefault},
+      {"Tlo", 0, 0, 444, 383, crDefault},
+      {"czas", 72, 306, 74, 15, crDefault},
+      {"ipng", 8, 175, 200, 200, crDefault},
+      {"StartStop", 95, 125, 29, 44, crHandPoint},
+      {"Reset", 12, 162, 32, 35, crHandPoint},
+      {"UsunZaznaczone", 229, 349, 66, 24, crHandPoint},
+      {"UsunWszystkie", 300, 349, 66, 24, crHandPoint},
+      {"Wyeksportuj", 370, 349, 66, 24, crHandPoint},
+      {"Minimalizuj", 367, 160, 33, 25, crHandPoint},
+      {"Zamknij", 400, 160, 34, 25, crHandPoint},
+      {"punkt", 102, 269, 12, 12, crDefault},
+      {"Label1", 232, 349, 62, 26, crHandPoint},
+      {"Label2", 302, 349, 64, 26, crHandPoint},
+      {"Label3", 372, 349, 64, 26, crHandPoint},
+      {"Next", 173, 165, 32, 36, crHandPoint},
+      {"czasy", 232, 198, 200, 145, crDefault},
   };
   for (const Placement& p : table) {
     SCOPED_TRACE(p.Name);
@@ -46,17 +54,19 @@ TEST_F(MainWindowTest, TheWindowOpensCentredOnItsScreen) {
   const QRect screen = Window->Widget()->screen()->geometry();
   // Integer halves of what is left around the window: not the centre pixel of the screen, which
   // lies half a pixel left of and above the true centre.
-  EXPECT_EQ(Window->Widget()->pos(), screen.topLeft() + QPoint((screen.width() - 444) / 2,
-                                                               (screen.height() - 383) / 2));
+  EXPECT_EQ(Window->Widget()->pos(),
+            screen.topLeft() + QPoint((screen.width() - 444) / 2, (screen.height() - 383) / 2));
 }
 
 TEST_F(MainWindowTest, LaterControlsLieAboveEarlierOnesAndTheListAboveAll) {
   const QObjectList stack = Window->Widget()->children();  // bottom first
   auto level = [&](QWidget* w) { return stack.indexOf(w); };
   EXPECT_LT(level(Window->Tlo->Widget()), level(Window->czas->Widget()));
-  EXPECT_LT(level(Window->czas->Widget()), level(Window->ipng->Widget()));  // the hand over the read-out
-  for (TControl* above : {static_cast<TControl*>(Window->Reset), static_cast<TControl*>(Window->Next),
-                          static_cast<TControl*>(Window->punkt)})
+  EXPECT_LT(level(Window->czas->Widget()),
+            level(Window->ipng->Widget()));  // the hand over the read-out
+  for (TControl* above :
+       {static_cast<TControl*>(Window->Reset), static_cast<TControl*>(Window->Next),
+        static_cast<TControl*>(Window->punkt)})
     EXPECT_LT(level(Window->ipng->Widget()), level(above->Widget()));
   EXPECT_LT(level(Window->UsunZaznaczone->Widget()), level(Window->Label1->Widget()));
   for (QObject* child : stack) {

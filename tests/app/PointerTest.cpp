@@ -1,19 +1,18 @@
 // The pointer on the window as the window system delivers it: presses, clicks and quick
 // double-clicks on every kind of control, and moving the window by dragging it.
+#include <vector>
+
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
-#include <vector>
-
 #include "tests/app/MainWindowFixture.h"
 
 // Qt's own entry for synthetic pointer events (what QTest uses), with the timestamps ours.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local,
-                                      const QPointF& global, Qt::MouseButtons state,
-                                      Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
 
@@ -106,7 +105,11 @@ TEST_F(PointerTest, EveryPressIsAPressAndEveryClickAClick) {
     std::vector<std::string> actions;
   } cases[] = {
       {"a click on Next", NextButton, Qt::LeftButton, 1, 0, {"Next"}},
-      {"a double-click on Next records two laps", NextButton, Qt::LeftButton, 2, 0,
+      {"a double-click on Next records two laps",
+       NextButton,
+       Qt::LeftButton,
+       2,
+       0,
        {"Next", "Next"}},
       {"a double-click on Start/Stop starts and stops", StartStop, Qt::LeftButton, 2, 0, {"Stop"}},
       {"the right button clicks nothing", NextButton, Qt::RightButton, 2, 0, {}},

@@ -34,8 +34,8 @@ class SkinTest : public MainWindowTest {
 
 TEST_F(SkinTest, AtStartEveryButtonShowsItsNormalPicture) {
   const std::pair<TImage*, const char*> buttons[] = {
-      {Window->StartStop, "s0"},   {Window->Reset, "l0"},           {Window->Next, "r0"},
-      {Window->Minimalizuj, "min0"}, {Window->Zamknij, "zam0"},     {Window->UsunZaznaczone, "pa0"},
+      {Window->StartStop, "s0"},      {Window->Reset, "l0"},        {Window->Next, "r0"},
+      {Window->Minimalizuj, "min0"},  {Window->Zamknij, "zam0"},    {Window->UsunZaznaczone, "pa0"},
       {Window->UsunWszystkie, "pb0"}, {Window->Wyeksportuj, "pc0"}, {Window->punkt, "punkt"}};
   for (const auto& [image, item] : buttons) {
     SCOPED_TRACE(item);

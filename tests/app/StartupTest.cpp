@@ -45,14 +45,15 @@ TEST(StartupTest, BuildsTheMainWindowFromTheEmbeddedFormAndRunsFormCreate) {
 }
 
 TEST(StartupTest, AFormThatNamesAMissingHandlerFailsClearly) {
-  const auto bytes = TextFormToBinary(
-      "object ZelmorOkno: TZelmorOkno\n  OnCreate = FormDestroy\nend\n");
+  const auto bytes =
+      TextFormToBinary("object ZelmorOkno: TZelmorOkno\n  OnCreate = FormDestroy\nend\n");
   TZelmorOkno window(nullptr);
   try {
     ReadComponentRes(window, bytes.data(), bytes.size());
     FAIL();
   } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find("has no handler named FormDestroy"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("has no handler named FormDestroy"), std::string::npos)
+        << e.Message();
   }
 }
 

@@ -1,15 +1,14 @@
-#include "platform/controls/Dialogs.h"
-
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <gtest/gtest.h>
 
+#include "platform/controls/Dialogs.h"
 #include "tests/DialogDriver.h"
 
 namespace {

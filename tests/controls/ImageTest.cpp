@@ -1,7 +1,5 @@
 // The picture control: its own copy of the picture, auto size, centring and transparency; PNG
 // pictures and bitmaps; and the shape of a window with a colour key, made from its pictures.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +13,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include "platform/Exceptions.h"
 #include "platform/PNGImage.h"
@@ -95,7 +95,8 @@ TEST(ImageTest, OnlyTheVisiblePixelsOfAPictureCount) {
   hand.setPixelColor(9, 2, Qt::red);
   hand.setPixelColor(10, 12, Qt::red);
   image->SetPicture(hand);
-  // Centred: the picture's corner is at (10 + 10, 20 + 10); its visible pixels span x 9..10, y 2..12.
+  // Centred: the picture's corner is at (10 + 10, 20 + 10); its visible pixels span x 9..10,
+  // y 2..12.
   EXPECT_EQ(image->DrawnArea(), QRect(QPoint(29, 32), QPoint(30, 42)));
   hand.fill(Qt::transparent);
   image->SetPicture(hand);

@@ -1,15 +1,15 @@
-#include "platform/controls/Menus.h"
-
-#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
+
+#include "platform/controls/Menus.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST(AccessKeys, EachItemTakesTheFirstLetterNoEarlierItemHas) {
     std::vector<std::string> captions, marked;
   };
   const Case cases[] = {
-      {"export menu", {"Save as Text...", "Save as Image..."},
+      {"export menu",
+       {"Save as Text...", "Save as Image..."},
        {"&Save as Text...", "S&ave as Image..."}},
       {"case does not matter", {"Open", "open file"}, {"&Open", "o&pen file"}},
       {"digits count, punctuation does not", {"...1 row", "1 more"}, {"...&1 row", "1 &more"}},
@@ -69,8 +70,8 @@ TEST_F(PopupMenuTest, OpensAtThePointWithItemsInOrderAndAccessKeys) {
 }
 
 TEST_F(PopupMenuTest, AnAccessKeyRunsItsItemOnceAfterTheMenuCloses) {
-  for (auto [key, expected] : {std::pair{Qt::Key_A, "Save as Image..."},
-                               std::pair{Qt::Key_S, "Save as Text..."}}) {
+  for (auto [key, expected] :
+       {std::pair{Qt::Key_A, "Save as Image..."}, std::pair{Qt::Key_S, "Save as Text..."}}) {
     Clicks.clear();
     MenuVisibleInHandler = true;
     Menu->Popup(50, 50);

@@ -1,5 +1,7 @@
 // The export menu and both exports, through the real menu and the real save dialog.
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +11,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <gtest/gtest.h>
 
 #include "log/ImageExport.h"
 #include "tests/DialogDriver.h"
@@ -70,8 +70,8 @@ class ExportTest : public MainWindowTest {
 
 TEST_F(ExportTest, SaveOpensItsMenuBelowThePictureAlsoFromTheCaption) {
   const QPoint origin = Window->Widget()->mapToGlobal(QPoint(0, 0));
-  for (TControl* control : {static_cast<TControl*>(Window->Wyeksportuj),
-                            static_cast<TControl*>(Window->Label3)}) {
+  for (TControl* control :
+       {static_cast<TControl*>(Window->Wyeksportuj), static_cast<TControl*>(Window->Label3)}) {
     control->Click();
     Settle();
     QMenu* menu = Window->ZapisPM->Menu();
@@ -94,11 +94,10 @@ TEST_F(ExportTest, SaveAsTextWritesTheLogAndAddsTheExtension) {
   AnswerFileDialog(In("times"));
   ChooseFromSaveMenu(Qt::Key_S);
   EXPECT_TRUE(Shown.empty());
-  EXPECT_EQ(ReadFileBytes(In("times.txt")),
-            ToBytes("#\tTime\t\tAction\r\n"
-                    "1\t00:00:01.000\tNext\r\n"
-                    "3\t00:00:03.250\tNext\r\n"
-                    "3\t00:00:04.000\tStop\r\n"));
+  EXPECT_EQ(ReadFileBytes(In("times.txt")), ToBytes("#\tTime\t\tAction\r\n"
+                                                    "1\t00:00:01.000\tNext\r\n"
+                                                    "3\t00:00:03.250\tNext\r\n"
+                                                    "3\t00:00:04.000\tStop\r\n"));
   EXPECT_EQ(Rows(), before);
 }
 

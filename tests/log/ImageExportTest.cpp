@@ -57,10 +57,12 @@ OwnedLog AwkwardLog() {
   log.Captions = {"\xC5\xC9gjpq|", "Zeit \xDC\xE7", "Aktion \xC0\xFF"};
   log.Rows.push_back({"1", "00:00:01.250", "Start"});
   log.Rows.push_back({all.substr(0, 60), all.substr(60, 60), all.substr(120)});
-  log.Rows.push_back({"gggggggggg", "", "jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj"});
-  log.Rows.push_back({"\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5"
-                      "\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5",
-                      "", ""});
+  log.Rows.push_back(
+      {"gggggggggg", "", "jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj"});
+  log.Rows.push_back(
+      {"\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5"
+       "\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5\xC5",
+       "", ""});
   log.Rows.push_back({all, all, all});
   return log;
 }
@@ -68,8 +70,8 @@ OwnedLog AwkwardLog() {
 // The reference: the whole picture drawn at once and encoded in one go.
 ByteVector WholeRasterJpeg(const TLogTexts& Log, double Dpi) {
   const QImage picture = DrawLogPicture(Log, Dpi);
-  return EncodeJPEG(picture.constBits(), picture.width(), picture.height(),
-                    picture.bytesPerLine(), ImageExportQuality);
+  return EncodeJPEG(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                    ImageExportQuality);
 }
 
 QImage DecodeJpeg(const ByteVector& Bytes) {
@@ -188,8 +190,8 @@ TEST(ImageExportTest, TextsSitInTheirLineBoxesAtTheirColumns) {
       const QRect ink = InkIn(picture, QRect(x - 4, y - 4, end - x + 4, h + 8));
       SCOPED_TRACE(testing::Message() << "line " << line << " column " << column);
       ASSERT_FALSE(ink.isEmpty());
-      EXPECT_TRUE(QRect(x, y, end - x, h).contains(ink)) << ink.x() << "," << ink.y() << " "
-                                                         << ink.width() << "x" << ink.height();
+      EXPECT_TRUE(QRect(x, y, end - x, h).contains(ink))
+          << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
       // Digits and capitals start right at the column, not a few pixels in.
       EXPECT_LE(ink.left(), x + 2);
       // Glyph pixels reach full black: no grey text, no box behind it.

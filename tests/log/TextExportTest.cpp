@@ -22,16 +22,21 @@ TEST_F(TextExport, LinesAsTheFileHoldsThem) {
       {"an empty log is the header alone", {}, header},
       {"one row", {{"1", "00:00:05.120", "Next"}}, header + "1\t00:00:05.120\tNext\r\n"},
       {"rows in list order, numbers as they stand",
-       {{"1", "00:00:01.000", "Next"}, {"3", "00:00:02.500", "Stop"}, {"3", "00:00:03.000", "Reset"}},
+       {{"1", "00:00:01.000", "Next"},
+        {"3", "00:00:02.500", "Stop"},
+        {"3", "00:00:03.000", "Reset"}},
        header + "1\t00:00:01.000\tNext\r\n3\t00:00:02.500\tStop\r\n3\t00:00:03.000\tReset\r\n"},
       {"an empty time text leaves two TABs", {{"1", "", "Next"}}, header + "1\t\tNext\r\n"},
       {"bytes are copied unconverted",
-       {{"1", "00\xA0"
-              "01",
+       {{"1",
+         "00\xA0"
+         "01",
          "N\xE9xt"}},
-       header + "1\t00\xA0" "01\tN\xE9xt\r\n"},
+       header + "1\t00\xA0"
+                "01\tN\xE9xt\r\n"},
       // Far more than the block is first sized for, so it has to grow while rows are added.
-      {"long texts", {{std::string(300, '7'), std::string(500, ':'), std::string(200, 'S')}},
+      {"long texts",
+       {{std::string(300, '7'), std::string(500, ':'), std::string(200, 'S')}},
        header + std::string(300, '7') + "\t" + std::string(500, ':') + "\t" +
            std::string(200, 'S') + "\r\n"},
   };

@@ -142,7 +142,8 @@ TEST(PersistentTest, AssigningIncompatibleObjectsNamesBothClasses) {
 class TCountedComponent : public TComponent {
   VCL_CLASS(TCountedComponent, TComponent)
  public:
-  TCountedComponent(TComponent* Owner, std::vector<std::string>* Log) : TComponent(Owner), FLog(Log) {}
+  TCountedComponent(TComponent* Owner, std::vector<std::string>* Log)
+      : TComponent(Owner), FLog(Log) {}
   ~TCountedComponent() override { FLog->push_back(Name()); }
 
  private:

@@ -1,16 +1,15 @@
 // Reading live components from a form description and writing them back, through their
 // published properties, DefineProperties, fields and handlers.
-#include <gtest/gtest.h>
-
-#include "tests/TestSupport.h"
-
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Filer.h"
 #include "platform/FormReader.h"
 #include "platform/FormWriter.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -57,13 +56,14 @@ class TTestItem : public TCollectionItem {
 };
 
 const TClassInfo& TTestItem::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TTestItem, TCollectionItem>("TTestItem", [](auto& c) {
-    c.template Enum<TLevel>("Compression", Levels, &TTestItem::Compression, &TTestItem::Compression,
-                            lvDefault);
-    c.String("Caption", &TTestItem::Caption, std::string());
-    c.Integer("Width", &TTestItem::Width, 0);
-    c.String("Name", &TTestItem::Name, std::string());
-  });
+  static const TClassInfo info =
+      BuildClassInfo<TTestItem, TCollectionItem>("TTestItem", [](auto& c) {
+        c.template Enum<TLevel>("Compression", Levels, &TTestItem::Compression,
+                                &TTestItem::Compression, lvDefault);
+        c.String("Caption", &TTestItem::Caption, std::string());
+        c.Integer("Width", &TTestItem::Width, 0);
+        c.String("Name", &TTestItem::Name, std::string());
+      });
   return info;
 }
 
@@ -135,36 +135,46 @@ class TSampleForm : public TComponent {
 };
 
 const TClassInfo& TSampleForm::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TSampleForm, TComponent>("TSampleForm", [](auto& c) {
-    using F = TSampleForm;
-    for (auto [name, field] : {std::pair{"Left", &F::Left}, {"Top", &F::Top}, {"Width", &F::Width},
-                               {"Height", &F::Height}})
-      c.Integer(name, field);
-    c.Integer("Tag", &F::Tag, &F::SetTag);
-    for (auto [name, field] :
-         {std::pair{"HelpContext", &F::HelpContext}, {"ClientWidth", &F::ClientWidth},
-          {"ClientHeight", &F::ClientHeight}, {"Color", &F::Color}, {"Big", &F::Big}})
-      c.Integer(name, field);
-    c.Int64("Huge", &F::Huge, &F::Huge);
-    c.Float("Ratio", &F::Ratio, &F::Ratio);
-    for (auto [name, field] : {std::pair{"Caption", &F::Caption}, {"Hint", &F::Hint},
-                               {"Long", &F::Long}, {"Empty", &F::Empty}})
-      c.String(name, field);
-    c.template Enum<TBorderStyle>("BorderStyle", BorderStyles, &F::BorderStyle, &F::BorderStyle);
-    c.Boolean("Visible", &F::Visible);
-    c.Boolean("Enabled", &F::Enabled);
-    c.template Component<TComponent>("PopupMenu", &F::GetPopupMenu, &F::SetPopupMenu, false);
-    c.Object("Font", &F::GetFont);
-    c.Set("Anchors", FontStyles, &F::Anchors, &F::Anchors);
-    c.Event("OnCreate", &F::OnCreate);
-    c.Field("Child", &F::Child);
-    c.Field("Grandchild", &F::Grandchild);
-    c.Method("FormCreate", &F::FormCreate);
-  });
+  static const TClassInfo info =
+      BuildClassInfo<TSampleForm, TComponent>("TSampleForm", [](auto& c) {
+        using F = TSampleForm;
+        for (auto [name, field] : {std::pair{"Left", &F::Left},
+                                   {"Top", &F::Top},
+                                   {"Width", &F::Width},
+                                   {"Height", &F::Height}})
+          c.Integer(name, field);
+        c.Integer("Tag", &F::Tag, &F::SetTag);
+        for (auto [name, field] : {std::pair{"HelpContext", &F::HelpContext},
+                                   {"ClientWidth", &F::ClientWidth},
+                                   {"ClientHeight", &F::ClientHeight},
+                                   {"Color", &F::Color},
+                                   {"Big", &F::Big}})
+          c.Integer(name, field);
+        c.Int64("Huge", &F::Huge, &F::Huge);
+        c.Float("Ratio", &F::Ratio, &F::Ratio);
+        for (auto [name, field] : {std::pair{"Caption", &F::Caption},
+                                   {"Hint", &F::Hint},
+                                   {"Long", &F::Long},
+                                   {"Empty", &F::Empty}})
+          c.String(name, field);
+        c.template Enum<TBorderStyle>("BorderStyle", BorderStyles, &F::BorderStyle,
+                                      &F::BorderStyle);
+        c.Boolean("Visible", &F::Visible);
+        c.Boolean("Enabled", &F::Enabled);
+        c.template Component<TComponent>("PopupMenu", &F::GetPopupMenu, &F::SetPopupMenu, false);
+        c.Object("Font", &F::GetFont);
+        c.Set("Anchors", FontStyles, &F::Anchors, &F::Anchors);
+        c.Event("OnCreate", &F::OnCreate);
+        c.Field("Child", &F::Child);
+        c.Field("Grandchild", &F::Grandchild);
+        c.Method("FormCreate", &F::FormCreate);
+      });
   return info;
 }
 
-std::vector<uint8_t> Fixture() { return ReadFileBytes(VINTARO_TEST_DATA "/forms/values.bin"); }
+std::vector<uint8_t> Fixture() {
+  return ReadFileBytes(VINTARO_TEST_DATA "/forms/values.bin");
+}
 
 TEST(ComponentStreamingTest, ReadsTheFixtureIntoLiveComponents) {
   TSampleForm form;
@@ -239,7 +249,7 @@ TEST(ComponentStreamingTest, LeavesOutDefaultsAndEmptyBinaryProperties) {
   for (const FormProperty& p : tree.Properties) names.push_back(p.Name);
   EXPECT_EQ(names.front(), "Left");
   EXPECT_EQ(names.at(4), "Tag");
-  EXPECT_NE(std::find(names.begin(), names.end(), "Anchors"), names.end());  // [] has no default
+  EXPECT_NE(std::find(names.begin(), names.end(), "Anchors"), names.end());     // [] has no default
   EXPECT_EQ(std::find(names.begin(), names.end(), "Font.Style"), names.end());  // [] is its default
   EXPECT_EQ(std::find(names.begin(), names.end(), "Data"), names.end());
 }
@@ -275,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "S.Left at byte 18: Invalid property value"},
         BadForm{"integer too wide", "object S: TSampleForm\n  Left = 4294967296\nend\n",
                 "Invalid property value"},
-        BadForm{"unknown enumeration value", "object S: TSampleForm\n  BorderStyle = bsRound\nend\n",
-                "S.BorderStyle at byte"},
+        BadForm{"unknown enumeration value",
+                "object S: TSampleForm\n  BorderStyle = bsRound\nend\n", "S.BorderStyle at byte"},
         BadForm{"unknown set member", "object S: TSampleForm\n  Font.Style = [fsWide]\nend\n",
                 "S.Font.Style at byte"},
         BadForm{"nested property of a non-object", "object S: TSampleForm\n  Left.X = 1\nend\n",
@@ -287,20 +297,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "has no handler named FormDestroy"},
         BadForm{"unknown class", "object S: TSampleForm\n  object Child: TNothing\n  end\nend\n",
                 "Class TNothing not found"},
-        BadForm{"component without a field", "object S: TSampleForm\n  object Other: TChild\n  end\nend\n",
+        BadForm{"component without a field",
+                "object S: TSampleForm\n  object Other: TChild\n  end\nend\n",
                 "has no field named Other"},
         BadForm{"field left empty", "object S: TSampleForm\n  object Child: TChild\n  end\nend\n",
                 "no component for the field TSampleForm.Grandchild"},
         BadForm{"wrong root class", "object S: TChild\nend\n", "of class TChild, not TSampleForm"},
         BadForm{"duplicate component name",
-                "object S: TSampleForm\n  object Child: TChild\n  end\n  object child: TChild\n  end\nend\n",
+                "object S: TSampleForm\n  object Child: TChild\n  end\n  object child: TChild\n  "
+                "end\nend\n",
                 "A component named child already exists"},
         BadForm{"unknown reference",
                 "object S: TSampleForm\n  PopupMenu = Menu1\n  object Child: TChild\n  end\n"
                 "  object Grandchild: TChild\n  end\nend\n",
                 "No component named Menu1"},
         BadForm{"collection item property",
-                "object S: TSampleForm\n  object Child: TChild\n    Items = <\n      item\n        Width = 'w'\n      end>\n  end\nend\n",
+                "object S: TSampleForm\n  object Child: TChild\n    Items = <\n      item\n        "
+                "Width = 'w'\n      end>\n  end\nend\n",
                 "Child.Items[0].Width at byte"}),
     [](const auto& info) {
       std::string name = info.param.Case;
@@ -309,11 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-constexpr const char* kFields = "  object Child: TChild\n  end\n  object Grandchild: TChild\n  end\n";
+constexpr const char* kFields =
+    "  object Child: TChild\n  end\n  object Grandchild: TChild\n  end\n";
 
 TEST(ComponentStreamingTest, ResolvesReferencesToLaterComponents) {
   TSampleForm form;
-  const std::string text = std::string("object S: TSampleForm\n  PopupMenu = Grandchild\n") + kFields + "end\n";
+  const std::string text =
+      std::string("object S: TSampleForm\n  PopupMenu = Grandchild\n") + kFields + "end\n";
   const auto bytes = TextFormToBinary(text);
   ReadComponentRes(form, bytes.data(), bytes.size());
   EXPECT_EQ(form.PopupMenu, form.Grandchild);

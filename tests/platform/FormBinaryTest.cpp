@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include "tests/TestSupport.h"
-
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -10,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/Exceptions.h"
 #include "platform/FormTree.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -21,12 +20,18 @@ std::vector<uint8_t> LoadFile(const std::string& Path) {
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
-std::vector<uint8_t> ValuesBin() { return LoadFile(VINTARO_TEST_DATA "/forms/values.bin"); }
+std::vector<uint8_t> ValuesBin() {
+  return LoadFile(VINTARO_TEST_DATA "/forms/values.bin");
+}
 
 // Byte strings are built as std::string, which reads well with literals, and converted at the
 // end. Raw() gives bytes by value, where a "\x.." literal would swallow following hex letters.
-std::string Raw(std::initializer_list<uint8_t> Bytes) { return {Bytes.begin(), Bytes.end()}; }
-std::string Short(const std::string& Text) { return ShortString(Text); }
+std::string Raw(std::initializer_list<uint8_t> Bytes) {
+  return {Bytes.begin(), Bytes.end()};
+}
+std::string Short(const std::string& Text) {
+  return ShortString(Text);
+}
 
 // A form of class TForm named F with the given property bytes and child bytes. Its first
 // property's name starts at byte 12.
@@ -191,11 +196,15 @@ TEST(FormBinaryWriter, WritesThePropertiesOfTheFormatDescription) {
   FormValue NoStyle;
   NoStyle.Type = TValueType::vaSet;
   const std::vector<Case> Cases = {
-      {"ClientHeight", {"ClientHeight", IntegerValue(383), {}},
+      {"ClientHeight",
+       {"ClientHeight", IntegerValue(383), {}},
        Short("ClientHeight") + Raw({0x03, 0x7F, 0x01})},
-      {"Color", {"Color", IntegerValue(8794333), {}},
+      {"Color",
+       {"Color", IntegerValue(8794333), {}},
        Short("Color") + Raw({0x04, 0xDD, 0x30, 0x86, 0x00})},
-      {"Style", {"Font.Style", Bold, {}}, Short("Font.Style") + Raw({0x0B}) + Short("fsBold") + '\0'},
+      {"Style",
+       {"Font.Style", Bold, {}},
+       Short("Font.Style") + Raw({0x0B}) + Short("fsBold") + '\0'},
       {"EmptyStyle", {"Font.Style", NoStyle, {}}, Short("Font.Style") + Raw({0x0B, 0x00})},
   };
   for (const Case& C : Cases) {
@@ -253,21 +262,19 @@ TEST(FormBinaryWriter, RoundTripsPrefixesAndItemIndexes) {
            {"inline", "TPF0" + Raw({0xF4}) + Short("TForm") + Short("F") + '\0' + '\0'},
            {"child position",
             "TPF0" + Short("TForm") + Short("F") + '\0' + Raw({0xF2, 0x02, 0x03}) + Child + '\0'},
-           {"inherited at a wide position",
-            "TPF0" + Short("TForm") + Short("F") + '\0' + Raw({0xF3, 0x03, 0x00, 0x01}) + Child +
-                '\0'},
-           {"item indexes",
-            "TPF0" + Short("TForm") + Short("F") + Short("Items") +
-                Raw({0x0E, 0x02, 0x07, 0x01, 0x00, 0x01, 0x00, 0x13}) + std::string(7, '\0') +
-                Raw({0x40, 0x01, 0x00, 0x00}) + '\0' + '\0'},
+           {"inherited at a wide position", "TPF0" + Short("TForm") + Short("F") + '\0' +
+                                                Raw({0xF3, 0x03, 0x00, 0x01}) + Child + '\0'},
+           {"item indexes", "TPF0" + Short("TForm") + Short("F") + Short("Items") +
+                                Raw({0x0E, 0x02, 0x07, 0x01, 0x00, 0x01, 0x00, 0x13}) +
+                                std::string(7, '\0') + Raw({0x40, 0x01, 0x00, 0x00}) + '\0' + '\0'},
        }) {
     SCOPED_TRACE(C.Name);
     const std::vector<uint8_t> Bytes = ToBytes(C.Bytes);
     EXPECT_EQ(WriteBinaryForm(Read(Bytes)), Bytes);
   }
 
-  const FormObject Form = Read(ToBytes(
-      "TPF0" + Short("TForm") + Short("F") + '\0' + Raw({0xF2, 0x03, 0x00, 0x01}) + Child + '\0'));
+  const FormObject Form = Read(ToBytes("TPF0" + Short("TForm") + Short("F") + '\0' +
+                                       Raw({0xF2, 0x03, 0x00, 0x01}) + Child + '\0'));
   EXPECT_EQ(Form.Children[0].Flags, ffChildPos);
   EXPECT_EQ(Form.Children[0].ChildPos, 256);
 }
@@ -361,7 +368,8 @@ TEST(FormExtended, ConvertsDoublesExactly) {
       {"largest", std::numeric_limits<double>::max(), Extended(0x43FE, ~uint64_t{0} << 11)},
       {"smallest normal", std::numeric_limits<double>::min(), Extended(0x3C01, One)},
       {"smallest denormal", std::numeric_limits<double>::denorm_min(), Extended(0x3BCD, One)},
-      {"largest denormal", std::numeric_limits<double>::min() - std::numeric_limits<double>::denorm_min(),
+      {"largest denormal",
+       std::numeric_limits<double>::min() - std::numeric_limits<double>::denorm_min(),
        Extended(0x3C00, ~uint64_t{0} << 12)},
       {"infinity", std::numeric_limits<double>::infinity(), Extended(0x7FFF, One)},
       {"minus infinity", -std::numeric_limits<double>::infinity(), Extended(0xFFFF, One)},
@@ -393,18 +401,21 @@ TEST(FormExtended, RoundsToTheNearestDouble) {
       {"rounding carries into the exponent", Extended(0x3FFF, ~uint64_t{0}), 2.0},
       {"a third", Extended(0x3FFD, 0xAAAAAAAAAAAAAAAB), 1.0 / 3.0},
       {"beyond the largest double", Extended(0x4400, One), std::numeric_limits<double>::infinity()},
-      {"rounds up to infinity", Extended(0x43FE, ~uint64_t{0}), std::numeric_limits<double>::infinity()},
+      {"rounds up to infinity", Extended(0x43FE, ~uint64_t{0}),
+       std::numeric_limits<double>::infinity()},
       {"largest extended", Extended(0x7FFE, ~uint64_t{0}), std::numeric_limits<double>::infinity()},
       {"half the smallest denormal is a tie to zero", Extended(0x3BCC, One), 0.0},
       {"just above half the smallest denormal", Extended(0x3BCC, One | 1), Denormal},
-      {"a tie between denormals rounds down to even", Extended(0x3BCE, One | One >> 2), 2 * Denormal},
-      {"a tie between denormals rounds up to even", Extended(0x3BCE, One | 3 * (One >> 2)), 4 * Denormal},
+      {"a tie between denormals rounds down to even", Extended(0x3BCE, One | One >> 2),
+       2 * Denormal},
+      {"a tie between denormals rounds up to even", Extended(0x3BCE, One | 3 * (One >> 2)),
+       4 * Denormal},
       {"far below the denormals", Extended(0x3B00, One), 0.0},
       {"negative far below", Extended(0xBB00, One), -0.0},
       {"extended denormal", Extended(0x0000, 1), 0.0},
       {"unnormal reads as its value", Extended(0x3FFF, One >> 1), 0.5},
-      {"denormals round up into the normals",
-       Extended(0x3C00, ~uint64_t{0}), std::numeric_limits<double>::min()},
+      {"denormals round up into the normals", Extended(0x3C00, ~uint64_t{0}),
+       std::numeric_limits<double>::min()},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -494,7 +505,8 @@ TEST(FormBinaryBadInput, FailsWithTheOffsetAndWhatWasRead) {
        "Error reading F at byte 13: Stream read error"},
       {"set member running past the end", MakeForm(X + Raw({0x0B, 0x05}) + "ab"),
        "Error reading F.X at byte 16: Stream read error"},
-      {"form ending inside a list", ToBytes("TPF0" + Short("TForm") + Short("F") + X + Raw({0x01, 0x02, 0x05})),
+      {"form ending inside a list",
+       ToBytes("TPF0" + Short("TForm") + Short("F") + X + Raw({0x01, 0x02, 0x05})),
        "Error reading F.X at byte 17: Stream read error"},
       {"bad value inside a list", MakeForm(X + Raw({0x01, 0x02, 0x05, 0x16, 0x00})),
        "Error reading F.X[1] at byte 17: Invalid property value"},
@@ -550,8 +562,9 @@ TEST(FormBinaryBadInput, LimitsNesting) {
     const std::string Message = MessageOf<EReadError>([&] { Read(Bytes); });
     EXPECT_NE(Message.find(TooDeep), std::string::npos) << Message.substr(0, 200);
   }
-  EXPECT_NE(MessageOf<EReadError>([&] { Read(NestedLists(kFormMaxDepth)); })
-                .find(Format("at byte %d: ", 14 + kFormMaxDepth - 1)),
+  EXPECT_NE(MessageOf<EReadError>([&] {
+              Read(NestedLists(kFormMaxDepth));
+            }).find(Format("at byte %d: ", 14 + kFormMaxDepth - 1)),
             std::string::npos);
 }
 

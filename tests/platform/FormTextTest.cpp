@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include "tests/TestSupport.h"
-
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -11,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/Exceptions.h"
 #include "platform/FormTree.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -22,15 +21,23 @@ std::string LoadFile(const std::string& Path) {
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
-std::string ValuesTxt() { return LoadFile(VINTARO_TEST_DATA "/forms/values.txt"); }
+std::string ValuesTxt() {
+  return LoadFile(VINTARO_TEST_DATA "/forms/values.txt");
+}
 std::vector<uint8_t> ValuesBin() {
   const std::string Bytes = LoadFile(VINTARO_TEST_DATA "/forms/values.bin");
   return {Bytes.begin(), Bytes.end()};
 }
 
-std::string Raw(std::initializer_list<uint8_t> Bytes) { return {Bytes.begin(), Bytes.end()}; }
-std::string Short(const std::string& Text) { return ShortString(Text); }
-std::string Le(uint64_t Value, int Count) { return LittleEndian(Value, Count); }
+std::string Raw(std::initializer_list<uint8_t> Bytes) {
+  return {Bytes.begin(), Bytes.end()};
+}
+std::string Short(const std::string& Text) {
+  return ShortString(Text);
+}
+std::string Le(uint64_t Value, int Count) {
+  return LittleEndian(Value, Count);
+}
 std::string ExtendedBytes(double Value) {
   const std::array<uint8_t, 10> Bytes = DoubleToExtended(Value);
   return {Bytes.begin(), Bytes.end()};
@@ -134,12 +141,15 @@ TEST(FormTextRoundTrip, EveryValueTypeBothWays) {
       {"vaString with codes", "'a'#9#200'b'", Raw({0x06, 0x04, 'a', 9, 200, 'b'})},
       {"vaString of codes only", "#0#13#10", Raw({0x06, 0x03, 0, 13, 10})},
       {"vaString empty", "''", Raw({0x06, 0x00})},
-      {"vaLString", "\n    '" + Long.substr(0, 64) + "' +\n    '" + Long.substr(64, 64) +
-                        "' +\n    '" + Long.substr(128, 64) + "' +\n    '" +
-                        Long.substr(192, 64) + "' +\n    '" + Long.substr(256) + "'",
+      {"vaLString",
+       "\n    '" + Long.substr(0, 64) + "' +\n    '" + Long.substr(64, 64) + "' +\n    '" +
+           Long.substr(128, 64) + "' +\n    '" + Long.substr(192, 64) + "' +\n    '" +
+           Long.substr(256) + "'",
        Raw({0x0C}) + Le(300, 4) + Long},
-      {"vaUTF8String", "'zażółć'#9", Raw({0x14}) + Le(11, 4) + "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\t"},
-      {"vaUTF8String beyond the BMP", "'\xF0\x9F\x98\x80'", Raw({0x14}) + Le(4, 4) + "\xF0\x9F\x98\x80"},
+      {"vaUTF8String", "'zażółć'#9",
+       Raw({0x14}) + Le(11, 4) + "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\t"},
+      {"vaUTF8String beyond the BMP", "'\xF0\x9F\x98\x80'",
+       Raw({0x14}) + Le(4, 4) + "\xF0\x9F\x98\x80"},
       {"long vaUTF8String breaks between characters, not bytes",
        "\n    '" + Zets(64) + "' +\n    '" + Zets(6) + "'", Raw({0x14}) + Le(140, 4) + Zets(70)},
       {"vaIdent", "alClient", Raw({0x07}) + Short("alClient")},
@@ -164,8 +174,8 @@ TEST(FormTextRoundTrip, EveryValueTypeBothWays) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const std::string Text = C.Text[0] == '\n' ? "object F: TForm\n  P =" + C.Text + "\nend\n"
-                                               : TextWithP(C.Text);
+    const std::string Text =
+        C.Text[0] == '\n' ? "object F: TForm\n  P =" + C.Text + "\nend\n" : TextWithP(C.Text);
     const std::vector<uint8_t> Bytes = BinaryWithP(C.Bytes);
     EXPECT_EQ(TextFormToBinary(Text), Bytes);
     EXPECT_EQ(ToText(Bytes), Text);
@@ -191,9 +201,8 @@ TEST(FormTextRoundTrip, ObjectHeadersBothWays) {
       {"inline", "inline F: TForm\nend\n", Raw({0xF4}) + Short("TForm") + Short("F") + End2},
       {"child position",
        "object F: TForm\n  object C: TChild [3]\n  end\n  inherited TChild [-200]\n  end\nend\n",
-       Short("TForm") + Short("F") + '\0' + Raw({0xF2, 0x02, 0x03}) + Short("TChild") +
-           Short("C") + End2 + Raw({0xF3, 0x03, 0x38, 0xFF}) + Short("TChild") + Short("") +
-           End2 + '\0'},
+       Short("TForm") + Short("F") + '\0' + Raw({0xF2, 0x02, 0x03}) + Short("TChild") + Short("C") +
+           End2 + Raw({0xF3, 0x03, 0x38, 0xFF}) + Short("TChild") + Short("") + End2 + '\0'},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -217,9 +226,11 @@ TEST(FormTextRoundTrip, NormalisesWhatTheTextCannotTellApart) {
       {"vaWString becomes vaUTF8String",
        BinaryWithP(Raw({0x12}) + Le(3, 4) + Raw({'Z', 0, 'a', 0, 0x7C, 0x01})),
        BinaryWithP(Raw({0x14}) + Le(4, 4) + "Za\xC5\xBC")},
-      {"vaWString surrogate pair", BinaryWithP(Raw({0x12}) + Le(2, 4) + Raw({0x3D, 0xD8, 0x00, 0xDE})),
+      {"vaWString surrogate pair",
+       BinaryWithP(Raw({0x12}) + Le(2, 4) + Raw({0x3D, 0xD8, 0x00, 0xDE})),
        BinaryWithP(Raw({0x14}) + Le(4, 4) + "\xF0\x9F\x98\x80")},
-      {"ASCII vaWString becomes vaString", BinaryWithP(Raw({0x12}) + Le(2, 4) + Raw({'a', 0, 'b', 0})),
+      {"ASCII vaWString becomes vaString",
+       BinaryWithP(Raw({0x12}) + Le(2, 4) + Raw({'a', 0, 'b', 0})),
        BinaryWithP(Raw({0x06}) + Short("ab"))},
       {"ASCII vaUTF8String becomes vaString", BinaryWithP(Raw({0x14}) + Le(2, 4) + "ab"),
        BinaryWithP(Raw({0x06}) + Short("ab"))},
@@ -227,7 +238,8 @@ TEST(FormTextRoundTrip, NormalisesWhatTheTextCannotTellApart) {
        BinaryWithP(Raw({0x06}) + Short("ab"))},
       {"wide integer becomes the smallest", BinaryWithP(Raw({0x13}) + Le(5, 8)),
        BinaryWithP(Raw({0x02, 0x05}))},
-      {"empty prefix is left out", ToBytes("TPF0" + Raw({0xF0}) + Short("TForm") + Short("F") + '\0' + '\0'),
+      {"empty prefix is left out",
+       ToBytes("TPF0" + Raw({0xF0}) + Short("TForm") + Short("F") + '\0' + '\0'),
        ToBytes(Head + '\0' + '\0')},
       {"extended beyond a double becomes the nearest double",
        BinaryWithP(Raw({0x05}) + std::string(Third.begin(), Third.end())),
@@ -267,11 +279,11 @@ TEST(FormTextParser, ReadsOtherSpellings) {
       {"string pieces", "'ab' + 'c'", Raw({0x06}) + Short("abc")},
       {"string pieces across lines", "'ab'\n    +\n    #99", Raw({0x06}) + Short("abc")},
       {"hexadecimal character code", "#$41'b'", Raw({0x06}) + Short("Ab")},
-      {"code above 255 makes a wide string", "'x'#$141",
-       Raw({0x14}) + Le(3, 4) + "x\xC5\x81"},
+      {"code above 255 makes a wide string", "'x'#$141", Raw({0x14}) + Le(3, 4) + "x\xC5\x81"},
       {"a wide piece makes the whole string wide", "#200 + '\xC5\x81'",
        Raw({0x14}) + Le(4, 4) + "\xC3\x88\xC5\x81"},
-      {"binary over lines with spaces", "{01 02\n    0a\r\n  }", Raw({0x0A}) + Le(3, 4) + Raw({1, 2, 10})},
+      {"binary over lines with spaces", "{01 02\n    0a\r\n  }",
+       Raw({0x0A}) + Le(3, 4) + Raw({1, 2, 10})},
       {"set without spaces", "[a,b]", Raw({0x0B}) + Short("a") + Short("b") + '\0'},
       {"identifier with underscore", "_x1", Raw({0x07}) + Short("_x1")},
   };
@@ -319,7 +331,8 @@ TEST(FormTextParser, ReportsErrorsWithLineAndColumn) {
       {"not an object", "P = 1", "Expected 'object' but found 'P' on line 1, column 1"},
       {"missing object name", "object : TForm\nend",
        "Expected an object name or a class name but found ':' on line 1, column 8"},
-      {"missing class name", "object F: 1\nend", "Expected a class name but found '1' on line 1, column 11"},
+      {"missing class name", "object F: 1\nend",
+       "Expected a class name but found '1' on line 1, column 11"},
       {"bad child position", "object F: TForm [x]\nend",
        "Expected an integer but found 'x' on line 1, column 18"},
       {"unclosed child position", "object F: TForm [1\nend",
@@ -330,7 +343,8 @@ TEST(FormTextParser, ReportsErrorsWithLineAndColumn) {
       {"not a property", Form + "= 1\nend", "Expected 'end' but found '=' on line 2, column 3"},
       {"missing equals sign", Form + "P 1\nend", "Expected '=' but found '1' on line 2, column 5"},
       {"missing value", Form + "P = )\nend", "Expected a value but found ')' on line 2, column 7"},
-      {"value at the end", Form + "P =", "Expected a value but found end of text on line 2, column 6"},
+      {"value at the end",
+       Form + "P =", "Expected a value but found end of text on line 2, column 6"},
       {"property after a child", Form + "object C: TChild\n  end\n  P = 1\nend",
        "Expected 'object' or 'end' but found 'P' on line 4, column 3"},
       {"text after the form", "object F: TForm\nend\nx",
@@ -359,8 +373,7 @@ TEST(FormTextParser, ReportsErrorsWithLineAndColumn) {
        "Odd number of hex digits in binary data on line 2, column 7"},
       {"non-hex digit", Form + "P = {12G4}\nend",
        "Invalid character 'G' in binary data on line 2, column 10"},
-      {"unterminated binary", Form + "P = {1234\n",
-       "Unterminated binary data on line 2, column 7"},
+      {"unterminated binary", Form + "P = {1234\n", "Unterminated binary data on line 2, column 7"},
       {"integer too large", Form + "P = 9223372036854775808\nend",
        "Integer out of range on line 2, column 7"},
       {"integer too small", Form + "P = -9223372036854775809\nend",
@@ -384,7 +397,8 @@ TEST(FormTextParser, ReportsErrorsWithLineAndColumn) {
        "Expected a set member but found '1' on line 2, column 8"},
       {"set without comma", Form + "P = [a b]\nend",
        "Expected ',' or ']' but found 'b' on line 2, column 10"},
-      {"unclosed list", Form + "P = (1\nend", "Expected ')' but found end of text on line 3, column 4"},
+      {"unclosed list", Form + "P = (1\nend",
+       "Expected ')' but found end of text on line 3, column 4"},
       {"unknown word in a collection", Form + "P = <foo>\nend",
        "Expected 'item' or '>' but found 'foo' on line 2, column 8"},
       {"item without end", Form + "P = <item A = 1>\nend",
@@ -404,7 +418,8 @@ TEST(FormTextParser, ReportsErrorsWithLineAndColumn) {
        "Invalid character '@' on line 2, column 7"},
       {"lone CR line ends", "object F: TForm\r\r  P = @\rend",
        "Invalid character '@' on line 3, column 7"},
-      {"NUL byte", std::string("object F: TForm\n\0", 17), "Invalid character #0 on line 2, column 1"},
+      {"NUL byte", std::string("object F: TForm\n\0", 17),
+       "Invalid character #0 on line 2, column 1"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -436,9 +451,9 @@ TEST(FormTextParser, LimitsNesting) {
     EXPECT_NO_THROW(ReadBinaryForm(Bytes.data(), Bytes.size()));
   }
   const std::string TooDeep = Format("Nested deeper than %d levels on line ", kFormMaxDepth);
-  for (const std::string& Text : {NestedLists(kFormMaxDepth), NestedObjects(kFormMaxDepth),
-                                  NestedCollections(kFormMaxDepth / 2), NestedLists(100000),
-                                  NestedObjects(100000)}) {
+  for (const std::string& Text :
+       {NestedLists(kFormMaxDepth), NestedObjects(kFormMaxDepth),
+        NestedCollections(kFormMaxDepth / 2), NestedLists(100000), NestedObjects(100000)}) {
     EXPECT_NE(MessageOf<EParserError>([&] { ParseTextForm(Text); }).find(TooDeep),
               std::string::npos);
   }
@@ -507,7 +522,8 @@ TEST(FormTextPrinter, RefusesWhatTheTextCannotHold) {
       {"infinite date", WithValue(Typed(TValueType::vaDate, -Infinity)), "not finite"},
       {"single beyond its range", WithValue(Typed(TValueType::vaSingle, 1e300)), "not finite"},
       {"extended beyond a double", WithValue(Big), "not finite"},
-      {"identifier spelling True", WithValue(Ident("TRUE")), "would read back as a different value"},
+      {"identifier spelling True", WithValue(Ident("TRUE")),
+       "would read back as a different value"},
       {"identifier spelling nil", WithValue(Ident("nil")), "would read back as a different value"},
       {"identifier with a space", WithValue(Ident("two words")), "is not one in the text form"},
       {"empty identifier", WithValue(Ident("")), "is not one in the text form"},
@@ -520,7 +536,8 @@ TEST(FormTextPrinter, RefusesWhatTheTextCannotHold) {
       {"object name", Named("TForm", "1a", 0), "the object name '1a' is not an identifier"},
       {"inherited and inline", Named("TForm", "F", ffInherited | ffInline), "have no text form"},
       {"unknown flag", Named("TForm", "F", 8), "have no text form"},
-      {"position without its flag", PositionWithoutFlag, "the child position and its flag disagree"},
+      {"position without its flag", PositionWithoutFlag,
+       "the child position and its flag disagree"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

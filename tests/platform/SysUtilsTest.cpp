@@ -1,8 +1,8 @@
 // Number and time formatting settings.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/SysUtils.h"
 

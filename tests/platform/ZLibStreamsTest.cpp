@@ -1,18 +1,16 @@
-#include "platform/ZLibStreams.h"
-
-#include <gtest/gtest.h>
-
-#include "tests/TestSupport.h"
-#include <unistd.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/Exceptions.h"
+#include "platform/ZLibStreams.h"
+#include "tests/TestSupport.h"
 
 namespace {
 

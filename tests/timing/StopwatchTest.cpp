@@ -31,10 +31,18 @@ TEST_P(StopwatchScenario, FollowsTheStateTable) {
   for (const Step& step : GetParam().Steps) {
     Now = origin + step.At;
     switch (step.Action) {
-      case 'S': Window->StartStop->Click(); break;
-      case 'R': Window->Reset->Click(); break;
-      case 'N': Window->Next->Click(); break;
-      case 'T': Window->work->OnTimer(Window->work); break;
+      case 'S':
+        Window->StartStop->Click();
+        break;
+      case 'R':
+        Window->Reset->Click();
+        break;
+      case 'N':
+        Window->Next->Click();
+        break;
+      case 'T':
+        Window->work->OnTimer(Window->work);
+        break;
     }
     SCOPED_TRACE(std::string("after ") + step.Action + " at " + std::to_string(step.At));
     EXPECT_EQ(Window->czas->Caption(), step.ReadOut);
@@ -47,21 +55,20 @@ TEST_P(StopwatchScenario, FollowsTheStateTable) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StopwatchScenario,
     ::testing::Values(
-        Scenario{"IdleNextLogsAnEmptyTimeAndResetDoesNothing",
-                 {{0, 'R', "00:00:00.000", false, {}},
-                  {0, 'N', "00:00:00.000", false, {"1||Next"}}}},
+        Scenario{
+            "IdleNextLogsAnEmptyTimeAndResetDoesNothing",
+            {{0, 'R', "00:00:00.000", false, {}}, {0, 'N', "00:00:00.000", false, {"1||Next"}}}},
         Scenario{"StartKeepsTheReadOutUntilTheFirstTickThenCountsFromZero",
                  {{0, 'S', "00:00:00.000", true, {}},
                   {12346, 'T', "00:00:01.235", true, {}},
                   {12346 + 10, 'N', "00:00:01.235", true, {"1|00:00:01.235|Next"}}}},
-        Scenario{"StopLogsTheLastTickAndFreezesTheReadOut",
-                 {{0, 'S', "00:00:00.000", true, {}},
-                  {20000, 'T', "00:00:02.000", true, {}},
-                  {20090, 'S', "00:00:02.000", false, {"1|00:00:02.000|Stop"}},
-                  {90000, 'N', "00:00:02.000", false,
-                   {"1|00:00:02.000|Stop", "2|00:00:02.000|Next"}},
-                  {90000, 'R', "00:00:02.000", false,
-                   {"1|00:00:02.000|Stop", "2|00:00:02.000|Next"}}}},
+        Scenario{
+            "StopLogsTheLastTickAndFreezesTheReadOut",
+            {{0, 'S', "00:00:00.000", true, {}},
+             {20000, 'T', "00:00:02.000", true, {}},
+             {20090, 'S', "00:00:02.000", false, {"1|00:00:02.000|Stop"}},
+             {90000, 'N', "00:00:02.000", false, {"1|00:00:02.000|Stop", "2|00:00:02.000|Next"}},
+             {90000, 'R', "00:00:02.000", false, {"1|00:00:02.000|Stop", "2|00:00:02.000|Next"}}}},
         Scenario{"StartingAgainShowsTheOldReadOutUntilTheFirstTick",
                  {{0, 'S', "00:00:00.000", true, {}},
                   {50000, 'T', "00:00:05.000", true, {}},
