@@ -7,7 +7,7 @@ qt6-wayland qt6-translations-l10n libgl-dev libxcb1-dev zlib1g-dev libpng-dev li
 fonts-liberation"
 VINTARO_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr sway xwayland \
 grim wtype python3"
-VINTARO_TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libjpeg-turbo-progs desktop-file-utils appstream librsvg2-bin debhelper dpkg-dev lintian \
+VINTARO_TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev libjpeg-turbo-progs desktop-file-utils appstream librsvg2-bin debhelper dpkg-dev lintian \
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi"
 
 vintaro_missing_packages() {

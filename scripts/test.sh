@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Builds Vintaro with its tests and runs every one: the unit, GUI and end-to-end tests under
-# CTest, each fuzz target for a bounded time, and the tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. VINTARO_FUZZ_SECONDS sets the fuzzing time (default 30 per target).
+# Checks the formatting, builds Vintaro with its tests and runs every one: the unit, GUI and
+# end-to-end tests under CTest, each fuzz target for a bounded time, and the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. VINTARO_FUZZ_SECONDS sets the fuzzing time
+# (default 30 per target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 vintaro_require_packages $VINTARO_BUILD_PACKAGES $VINTARO_X_PACKAGES $VINTARO_TEST_PACKAGES
+
+# Every C++ file as .clang-format lays it out (Debian's clang-format): a file that is not fails
+# the run before anything is built, naming the lines.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.cpp' '*.h'
+else
+  find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTARO_WERROR=ON \
