@@ -83,6 +83,8 @@ class TZelmorOkno : public TForm {
   // The dial hand (timing/DialHand.cpp): Angle in degrees, clockwise from straight up.
   void animTimer(TObject* Sender);
   void DrawHand(double Angle);
+  // The angle the hand was last drawn at (none before the first drawing).
+  double FHandAngle = -1;
 
   // Timing (timing/Stopwatch.cpp).
   void StartStopClick(TObject* Sender);

@@ -7,7 +7,11 @@
 #include "timing/HandRotation.h"
 
 void TZelmorOkno::animTimer(TObject*) {
-  DrawHand(HandAngle(ElapsedDays));
+  // While the angle stays (stopped, or before the first start) the hand would be drawn again
+  // with the same pixels: a decode, a turn and a repaint for nothing, ten times a second.
+  const double angle = HandAngle(ElapsedDays);
+  if (angle == FHandAngle) return;
+  DrawHand(angle);
 }
 
 void TZelmorOkno::DrawHand(double Angle) {
@@ -21,4 +25,5 @@ void TZelmorOkno::DrawHand(double Angle) {
   TPNGObject turned;
   RotatePngImage(hand, turned, Angle);
   ipng->SetPicture(turned);
+  FHandAngle = Angle;
 }

@@ -2,6 +2,9 @@
 // values (the counter runs at 10 000 ticks per second in these tests).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
 
 #include "tests/app/MainWindowFixture.h"
 
@@ -100,6 +103,47 @@ TEST_F(Stopwatch, TheReadOutUsesTheLocalesTimeSeparator) {
   Now += 12346;
   Window->workTimer(Window->work);
   EXPECT_EQ(Window->czas->Caption(), "00.00.01.235");
+}
+
+// Paint events that reach a widget.
+class PaintCounter : public QObject {
+ public:
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+TEST_F(Stopwatch, TheDialTickDrawsOnlyWhenTheHandHasMoved) {
+  Window->Show();
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  Window->ipng->Widget()->installEventFilter(&counter);
+  const QImage atRest = Window->ipng->Picture();
+  auto tick = [&] {
+    Window->animTimer(Window->anim);
+    QCoreApplication::processEvents();
+  };
+  // Before the first start, and stopped: the same angle draws nothing.
+  tick();
+  tick();
+  EXPECT_EQ(counter.Paints, 0);
+  Window->StartStop->Click();
+  Now += 25000;  // 2.5 s: the hand moves 15 degrees
+  Window->workTimer(Window->work);
+  tick();
+  EXPECT_GT(counter.Paints, 0);
+  EXPECT_NE(Window->ipng->Picture(), atRest);
+  const QImage moved = Window->ipng->Picture();
+  Window->StartStop->Click();
+  counter.Paints = 0;
+  tick();
+  tick();
+  EXPECT_EQ(counter.Paints, 0);
+  EXPECT_EQ(Window->ipng->Picture(), moved);
 }
 
 TEST_F(Stopwatch, TimingRunsOnTheRealTimer) {
