@@ -9,6 +9,7 @@
 #include <string>
 
 #include "assets/Dane.h"
+#include "platform/PNGImage.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
@@ -85,6 +86,10 @@ class TZelmorOkno : public TForm {
   void DrawHand(double Angle);
   // The angle the hand was last drawn at (none before the first drawing).
   double FHandAngle = -1;
+  // The stored hand as last decoded, and the stored bytes it came from: decoding it at every
+  // tick would take a fifth of a per cent of a core while timing runs, as much as the turn.
+  TPNGObject FHand;
+  std::string FHandBytes;
 
   // Timing (timing/Stopwatch.cpp).
   void StartStopClick(TObject* Sender);

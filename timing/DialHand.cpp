@@ -1,5 +1,8 @@
 // The dial's red hand: the stored hand picture turned by the seconds of the elapsed time, one
 // turn a minute, redrawn ten times a second.
+#include <string>
+#include <string_view>
+
 #include "app/ZelmorKod.h"
 #include "assets/Dane.h"
 #include "platform/PNGImage.h"
@@ -15,15 +18,27 @@ void TZelmorOkno::animTimer(TObject*) {
 }
 
 void TZelmorOkno::DrawHand(double Angle) {
-  TPNGObject hand;
   try {
-    if (TDaneItem* item = Grafika->ItemByName("wskaz")) hand.LoadFromStream(*item->GetStream());
+    TDaneItem* item = Grafika->ItemByName("wskaz");
+    TMemoryStream* stored = item ? item->GetStream() : nullptr;
+    const std::string_view bytes =
+        stored ? std::string_view(reinterpret_cast<const char*>(stored->Memory()),
+                                  static_cast<size_t>(stored->Size()))
+               : std::string_view();
+    if (bytes != FHandBytes) {
+      FHandBytes = bytes;
+      FHand = TPNGObject();
+      if (stored) {
+        stored->SetPosition(0);
+        FHand.LoadFromStream(*stored);
+      }
+    }
   } catch (const Exception&) {
     // Without a readable hand the dial shows none (a failed load leaves the picture empty),
     // rather than an error ten times a second.
   }
   TPNGObject turned;
-  RotatePngImage(hand, turned, Angle);
+  RotatePngImage(FHand, turned, Angle);
   ipng->SetPicture(turned);
   FHandAngle = Angle;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "timing/HandAngle.h"
 
@@ -50,6 +51,13 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) 
   // What falls outside Source takes the colour of its bottom-left pixel.
   const uint8_t* const outside = Source.Scanline(static_cast<int>(H - 1));
 
+  // The column products are the same on every row.
+  std::vector<double> columnC(DW), columnS(DW);
+  for (int x = 0; x < DW; ++x) {
+    const double dx2 = 2.0 * x + 1 - DW;
+    columnC[x] = dx2 * c;
+    columnS[x] = dx2 * s;
+  }
   for (int y = 0; y < DH; ++y) {
     const double dy2 = 2.0 * y + 1 - DH;
     const double rowS = dy2 * s;
@@ -57,9 +65,8 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) 
     uint8_t* const to = Turned.Scanline(y);
     uint8_t* const toAlpha = withAlpha ? Turned.AlphaScanline(y) : nullptr;
     for (int x = 0; x < DW; ++x) {
-      const double dx2 = 2.0 * x + 1 - DW;
-      const int64_t sx = (RoundEven(dx2 * c - rowS) + W - 1) / 2;
-      const int64_t sy = (RoundEven(dx2 * s + rowC) + H - 1) / 2;
+      const int64_t sx = (RoundEven(columnC[x] - rowS) + W - 1) / 2;
+      const int64_t sy = (RoundEven(columnS[x] + rowC) + H - 1) / 2;
       const bool inside = sx >= 0 && sx < W && sy >= 0 && sy < H;
       std::memcpy(to + 3 * x, inside ? colour0 + sy * colourStep + 3 * sx : outside, 3);
       if (withAlpha) toAlpha[x] = inside ? alpha0[sy * alphaStep + sx] : 0;
