@@ -24,11 +24,9 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-rounds=${FIGURES_ROUNDS:-5}
-seconds=${FIGURES_SECONDS:-20}
-settle=${FIGURES_SETTLE:-1}
-warmup=${FIGURES_WARMUP:-1}
-starts=${FIGURES_STARTS:-4}
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$root/bench/window/lib.sh"
+read_knobs
 
 declare -A exe=([vintaro]="$build/VintaroStartupProbe" [peer]="${FIGURES_PEER:-$build/BareWindowPeer}")
 # WM_CLASS instance names: Vintaro names itself "vintaro"; Qt takes the peer's from argv[0].
@@ -43,8 +41,6 @@ done
 
 # shellcheck source=SCRIPTDIR/../../scripts/deps.sh
 . "$root/scripts/deps.sh"
-# shellcheck source=SCRIPTDIR/lib.sh
-. "$root/bench/window/lib.sh"
 # shellcheck disable=SC2086
 vintaro_require_packages $FIGURES_X_PACKAGES
 work=$(mktemp -d)

@@ -6,6 +6,16 @@
 # What figures.sh and peers.sh need to show and drive windows.
 FIGURES_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox procps"
 
+# The knobs every window benchmark takes from the environment: rounds, seconds of sampling,
+# settling time, warm-up starts and extra starts for first paint.
+read_knobs() {
+  rounds=${FIGURES_ROUNDS:-5}
+  seconds=${FIGURES_SECONDS:-20}
+  settle=${FIGURES_SETTLE:-1}
+  warmup=${FIGURES_WARMUP:-1}
+  starts=${FIGURES_STARTS:-4}
+}
+
 # utime + stime of a process, all its threads, in clock ticks.
 cpu_ticks() {
   local s

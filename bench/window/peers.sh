@@ -42,17 +42,13 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-rounds=${FIGURES_ROUNDS:-5}
-seconds=${FIGURES_SECONDS:-20}
-settle=${FIGURES_SETTLE:-1}
-warmup=${FIGURES_WARMUP:-1}
-starts=${FIGURES_STARTS:-4}
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$root/bench/window/lib.sh"
+read_knobs
 [ $((rounds * (starts + 1))) -ge 10 ] || starts=$(((10 + rounds - 1) / rounds - 1))
 
 # shellcheck source=SCRIPTDIR/../../scripts/deps.sh
 . "$root/scripts/deps.sh"
-# shellcheck source=SCRIPTDIR/lib.sh
-. "$root/bench/window/lib.sh"
 # shellcheck disable=SC2086
 vintaro_require_packages $FIGURES_X_PACKAGES python3 gnome-clocks dbus-daemon
 

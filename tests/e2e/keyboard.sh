@@ -14,13 +14,8 @@ mkdir -p "$out/files"
 
 # The save dialog starts in the working folder, where the typed name lands.
 cd "$out/files"
-# Started as start_program does, but the pointer stays where the display put it.
-"$exe" &
-app=$!
-window=$(timeout "${E2E_WAIT:-30}" xdotool search --sync --classname vintaro | head -n 1) ||
-  fail "no window"
-wait_until dial_painted || fail "the window was never painted"
-geometry
+# The pointer stays where the display put it.
+launch_program
 focus_window
 plain=$(shot plain)
 

@@ -114,14 +114,16 @@ focus_window() { # the window manager gives the window the keyboard focus
 }
 gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-start_program() { # starts $exe, sets app and window, and waits until the dial is painted
+launch_program() { # starts $exe, sets app and window, and waits until the dial is painted
   "$exe" &
   app=$!
   window=$(timeout "${E2E_WAIT:-30}" xdotool search --sync --classname vintaro | head -n 1) ||
     fail "no window"
   wait_until dial_painted || fail "the window was never painted"
   geometry
-  # Where the pointer rests between steps: off the figure, over the desktop.
+}
+start_program() { # launch_program, then the pointer rests off the figure, over the desktop
+  launch_program
   xdotool mousemove --window "$window" 330 80
 }
 
