@@ -127,6 +127,20 @@ vintaro_stop_headless_sway() {
   return 0
 }
 
+# The X display sway's XWayland serves (":N"), as sway gives it to the programs it starts;
+# fails while sway has none. Asked of sway itself: a display number that appears in /tmp/.X11-unix
+# may be another server's, freed and taken again while tests run side by side.
+vintaro_sway_x11_display() {
+  local file="$XDG_RUNTIME_DIR/x11-display" deadline=$((SECONDS + 10))
+  rm -f "$file" "$file.new"
+  swaymsg exec "printf '%s' \"\$DISPLAY\" >$file.new && mv $file.new $file" >/dev/null || return 1
+  until [ -e "$file" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+  grep -qx ':[0-9]*' "$file" && cat "$file"
+}
+
 # The place of the window of Vintaro on sway's screen, as "X Y WIDTH HEIGHT" (nothing while
 # there is none): natively on Wayland by its application id, under XWayland by its class.
 vintaro_sway_window_rect() {

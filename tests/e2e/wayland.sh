@@ -16,7 +16,6 @@ rm -rf "$out/files"
 mkdir -p "$out/files"
 
 unset DISPLAY
-x11_before=$(ls /tmp/.X11-unix 2>/dev/null || true)
 pointer_pid=
 trap 'set +e; kill "${app:-}" "${xapp:-}" "${pointer_pid:-}" 2>/dev/null; vintaro_stop_headless_sway' EXIT
 VINTARO_SWAY_LOG="$out/sway.log" vintaro_start_headless_sway || fail "sway did not start"
@@ -135,11 +134,10 @@ wait "$app" 2>/dev/null || true
 app=
 
 # Under XWayland: the compositor's X server, reached as its own user.
-x11_socket() { comm -13 <(echo "$x11_before") <(ls /tmp/.X11-unix 2>/dev/null) | head -n 1; }
-wait_until test -n "$(x11_socket)" || fail "sway offers no XWayland display"
+x11_display=$(vintaro_sway_x11_display) || fail "sway offers no XWayland display"
 # The compositor's user runs it from a copy it can reach wherever this tree lies.
 cp "$exe" "$VINTARO_SWAY_SCRATCH/vintaro"
-HOME="$VINTARO_SWAY_SCRATCH/home" DISPLAY=":$(x11_socket | tr -d X)" "${VINTARO_SWAY_USER[@]}" \
+HOME="$VINTARO_SWAY_SCRATCH/home" DISPLAY="$x11_display" "${VINTARO_SWAY_USER[@]}" \
   "$VINTARO_SWAY_SCRATCH/vintaro" -platform xcb \
   >"$out/vintaro-x11.log" 2>&1 &
 xapp=$!
