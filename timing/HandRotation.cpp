@@ -6,19 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "timing/HandAngle.h"
+#include "timing/HandTurn.h"
 
 namespace {
 
 // 2 pi at x87 extended precision.
 constexpr long double kTwoPi = 6.28318530717958647703L;
-
-// The nearest integer, ties to even (the default rounding mode).
-int64_t RoundEven(double X) {
-  return std::llrint(X);
-}
 
 // The step in memory from row 0 to row 1 of a picture's colour or alpha rows, which may be
 // negative; with one row there is no step to take.
@@ -29,15 +24,8 @@ ptrdiff_t AlphaStep(const TPNGObject& Picture) {
   return Picture.Height() > 1 ? Picture.AlphaScanline(1) - Picture.AlphaScanline(0) : 0;
 }
 
-// Fills every pixel of Turned with the pixel of Source that lands on it when Source is turned
-// by the angle whose single-precision sine and cosine are s and c.
-//
-// For destination pixel (x, y), dx2 and dy2 are twice the offset of its centre from the centre
-// of Turned, whole numbers, so no fractions arise. The source column is half of
-// R(dx2 * c - dy2 * s) + W - 1 and the row half of R(dx2 * s + dy2 * c) + H - 1, each sum made
-// in double, R rounding to the nearest integer with ties to even and the halving truncating
-// toward zero. A whole number times a float is exact in double, so making the dy2 products
-// once per row changes no result.
+}  // namespace
+
 void TurnPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) {
   const int64_t W = Source.Width();
   const int64_t H = Source.Height();
@@ -51,30 +39,20 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) 
   // What falls outside Source takes the colour of its bottom-left pixel.
   const uint8_t* const outside = Source.Scanline(static_cast<int>(H - 1));
 
-  // The column products are the same on every row.
-  std::vector<double> columnC(DW), columnS(DW);
-  for (int x = 0; x < DW; ++x) {
-    const double dx2 = 2.0 * x + 1 - DW;
-    columnC[x] = dx2 * c;
-    columnS[x] = dx2 * s;
-  }
+  TTurnMap map(static_cast<int>(W), static_cast<int>(H), DW, DH, s, c);
   for (int y = 0; y < DH; ++y) {
-    const double dy2 = 2.0 * y + 1 - DH;
-    const double rowS = dy2 * s;
-    const double rowC = dy2 * c;
+    map.SetRow(y);
     uint8_t* const to = Turned.Scanline(y);
     uint8_t* const toAlpha = withAlpha ? Turned.AlphaScanline(y) : nullptr;
     for (int x = 0; x < DW; ++x) {
-      const int64_t sx = (RoundEven(columnC[x] - rowS) + W - 1) / 2;
-      const int64_t sy = (RoundEven(columnS[x] + rowC) + H - 1) / 2;
+      const int64_t sx = map.SourceX(x);
+      const int64_t sy = map.SourceY(x);
       const bool inside = sx >= 0 && sx < W && sy >= 0 && sy < H;
       std::memcpy(to + 3 * x, inside ? colour0 + sy * colourStep + 3 * sx : outside, 3);
       if (withAlpha) toAlpha[x] = inside ? alpha0[sy * alphaStep + sx] : 0;
     }
   }
 }
-
-}  // namespace
 
 void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle) {
   const double a = NormalizeAngle(Angle);
@@ -97,6 +75,6 @@ void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle) {
   // here.
   TPNGObject turned;
   turned.CreateForWriting(Source.ColorType(), static_cast<int>(DW), static_cast<int>(DH));
-  TurnPixels(Source, turned, s, c);
+  TurnContentPixels(Source, turned, s, c);
   Dest.Swap(turned);
 }

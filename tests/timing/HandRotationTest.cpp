@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "timing/HandAngle.h"
 #include "timing/HandRotation.h"
+#include "timing/HandTurn.h"
 
 namespace {
 
@@ -266,26 +268,100 @@ TEST(HandRotationTest, AFailedTurnLeavesDestAsItWas) {
 
 namespace {
 
-// Every pixel of Source turned at every half degree matches the plain reference.
-void ExpectReferenceAtEveryHalfDegree(const TPNGObject& source, const std::string& name) {
-  for (int step = 0; step <= 720; ++step) {
-    const double angle = step * 0.5;
-    ASSERT_TRUE(SamePixels(Turned(source, angle), ReferenceTurn(source, angle)))
-        << name << ", " << source.Width() << " x " << source.Height() << " at " << angle
-        << " degrees";
+// A picture of width x height in one colour, alpha 0 where it has alpha, but for the dots,
+// each given its R, G, B and A.
+struct TDot {
+  int X, Y;
+  uint8_t R, G, B, A;
+};
+TPNGObject BlankPicture(unsigned type, int width, int height, std::vector<TDot> dots,
+                        const uint8_t (&colour)[3] = {0, 0, 0}) {
+  TPNGObject picture;
+  picture.CreateBlank(type, 8, width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) std::copy(colour, colour + 3, picture.Scanline(y) + 3 * x);
+  for (const TDot& d : dots) {
+    uint8_t* to = picture.Scanline(d.Y) + 3 * d.X;
+    to[0] = d.R, to[1] = d.G, to[2] = d.B;
+    if (type == COLOR_RGBALPHA) picture.AlphaScanline(d.Y)[d.X] = d.A;
   }
+  return picture;
 }
+
+// A red needle 7 x 81 from (87, 7) in a clear 180 x 180 picture, as the skin's hand.
+TPNGObject Needle() {
+  std::vector<TDot> dots;
+  for (int y = 7; y < 88; ++y)
+    for (int x = 87; x < 94; ++x)
+      dots.push_back({x, y, 220, 24, 32, static_cast<uint8_t>(x == 87 || x == 93 ? 128 : 255)});
+  return BlankPicture(COLOR_RGBALPHA, 180, 180, dots);
+}
+
+struct PictureCase {
+  const char* Name;
+  TPNGObject (*Make)();
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class TurnReferenceTest : public testing::TestWithParam<PictureCase> {};
 
 }  // namespace
 
-// Every pixel at every half degree of the turn matches the plain reference: on the hand's
-// size, on an odd-sized RGB picture (where the middle row and column meet exact halves, so
-// ties to even matter at 30 and 60 degrees), and on a single row.
-TEST(HandRotationTest, MatchesThePlainReferenceAtEveryHalfDegree) {
-  ExpectReferenceAtEveryHalfDegree(UniquePicture(COLOR_RGBALPHA, 180, 180), "RGBA");
-  ExpectReferenceAtEveryHalfDegree(UniquePicture(COLOR_RGB, 13, 9), "RGB");
-  ExpectReferenceAtEveryHalfDegree(UniquePicture(COLOR_RGBALPHA, 7, 1), "one row");
+// Every pixel at every half degree of the turn matches the plain reference, both from the
+// plain loop and from the fill that looks only at the picture's content.
+TEST_P(TurnReferenceTest, MatchesThePlainReferenceAtEveryHalfDegree) {
+  const TPNGObject source = GetParam().Make();
+  for (int step = 0; step <= 720; ++step) {
+    const double angle = step * 0.5;
+    const TPNGObject expected = ReferenceTurn(source, angle);
+    ASSERT_TRUE(SamePixels(Turned(source, angle), expected)) << angle << " degrees";
+    const double rad = -(angle * 3.14159265358979323846) / 180.0;
+    TPNGObject plain;
+    plain.CreateBlank(source.ColorType(), 8, expected.Width(), expected.Height());
+    TurnPixels(source, plain, static_cast<float>(std::sin(rad)), static_cast<float>(std::cos(rad)));
+    TPNGObject content = plain;
+    TurnContentPixels(source, content, static_cast<float>(std::sin(rad)),
+                      static_cast<float>(std::cos(rad)));
+    ASSERT_TRUE(SamePixels(content, plain)) << angle << " degrees";
+  }
 }
+
+// Pictures where every pixel differs (the hand's size; an odd-sized RGB picture, where the
+// middle row and column meet exact halves, so ties to even matter at 30 and 60 degrees; a
+// single row) and pictures that are mostly blank: the hand's needle, content on each of the
+// four edges, clear pixels of another colour (still content: their colour is copied), nothing
+// but blank pixels, and an RGB picture on its bottom-left colour.
+INSTANTIATE_TEST_SUITE_P(
+    HandRotation, TurnReferenceTest,
+    testing::Values(
+        PictureCase{"Unique180", [] { return UniquePicture(COLOR_RGBALPHA, 180, 180); }},
+        PictureCase{"UniqueRGB13x9", [] { return UniquePicture(COLOR_RGB, 13, 9); }},
+        PictureCase{"OneRow", [] { return UniquePicture(COLOR_RGBALPHA, 7, 1); }},
+        PictureCase{"Needle", Needle},
+        PictureCase{"ContentOnEveryEdge",
+                    [] {
+                      return BlankPicture(COLOR_RGBALPHA, 31, 17,
+                                          {{0, 5, 1, 2, 3, 4},
+                                           {30, 9, 5, 6, 7, 255},
+                                           {12, 0, 9, 9, 9, 9},
+                                           {7, 16, 200, 0, 0, 1}});
+                    }},
+        PictureCase{"ClearButColoured",
+                    [] {
+                      return BlankPicture(COLOR_RGBALPHA, 25, 20, {{17, 3, 1, 0, 0, 0}});
+                    }},
+        PictureCase{"AllBlank", [] { return BlankPicture(COLOR_RGBALPHA, 20, 11, {}); }},
+        PictureCase{"RGBOnItsCornerColour",
+                    [] {
+                      return BlankPicture(
+                          COLOR_RGB, 25, 40,
+                          {{3, 4, 9, 9, 9, 0}, {20, 30, 10, 20, 30, 0}, {21, 30, 10, 20, 31, 0}},
+                          {10, 20, 30});
+                    }}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
 // The window's hand
