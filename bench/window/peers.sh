@@ -1,42 +1,43 @@
 #!/usr/bin/env bash
-# Window figures beside a real peer: Vintaro, the bare Qt window of figures.sh (BareWindowPeer)
-# and GNOME Clocks (Debian's gnome-clocks) timing with its stopwatch, one after another on one
-# virtual X display with a window manager, in the same run.
+# Window figures beside a real peer: Vintaro, the bare Qt window of figures.sh (BareWindowPeer),
+# GNOME Clocks (Debian's gnome-clocks) timing with its stopwatch and the Xlib floor (XlibFloor:
+# the same pixels as Vintaro's window pushed with plain Xlib, no toolkit, the least such a window
+# can cost), one after another on one virtual X display with a window manager, in the same run.
 #
 # Every start of every program gets a session bus of its own (a private dbus-daemon, up before
 # the launch time is taken, ended with the program), so GNOME Clocks never finds another instance
-# of itself, and all three start into the same surroundings: GTK draws with cairo
+# of itself, and all four start into the same surroundings: GTK draws with cairo
 # (GSK_RENDERER=cairo), GSettings keeps to memory (GSETTINGS_BACKEND=memory: each GNOME Clocks
 # start begins from its defaults, on its World page).
 #
 # Each round runs each program once in full, the order turning from round to round:
 #   - start it and wait for its first painted frame on the display (FirstPixelsWatch, the same
-#     watch for all three: from the exec to the first time the window's pixels are not blank);
+#     watch for all four: from the exec to the first time the window's pixels are not blank);
 #   - stopped (Vintaro before Start; GNOME Clocks on its Stopwatch page, Alt+3, not running; the
-#     bare window has no such state): check that the window is still, let it settle, sample CPU
-#     over FIGURES_SECONDS;
+#     bare window and the floor have no such state): check that the window is still, let it
+#     settle, sample CPU over FIGURES_SECONDS;
 #   - timing (Vintaro and the bare window: a click on Start/Stop; GNOME Clocks: Space on its
-#     Start button, which has the focus on that page): check that the window changes, let it
-#     settle, sample CPU again;
+#     Start button, which has the focus on that page; the floor times from its start): check
+#     that the window changes, let it settle, sample CPU again;
 #   - read the peak resident memory (VmHWM) and end the program.
 # CPU and memory are summed over the program's process and any it starts itself. CPU time comes
 # from each process's CPU clock, to the nanosecond (a window at rest may not take one 10 ms tick
 # in a sample). The X server's CPU is sampled over the same seconds, and so is that of the
 # session bus with the services it started (AT-SPI's, for the toolkits' accessibility), given
 # apart. Each round then starts each program FIGURES_STARTS more times, alternating, for first
-# paint alone. The table gives the medians and the ratios Vintaro / GNOME Clocks and Vintaro /
-# bare window.
+# paint alone. The table gives the medians and the ratios Vintaro / GNOME Clocks, Vintaro /
+# bare window and Vintaro / Xlib floor (for CPU while timing, what Vintaro aims at is 2.5 at most).
 #
 # Usage: bench/window/peers.sh [BUILD_DIR]     (default: build/ at the top of the repository)
 # Environment, as for figures.sh: FIGURES_ROUNDS (5), FIGURES_SECONDS (20, for each state),
 # FIGURES_STARTS (4, raised where needed so that every program starts at least 10 times),
 # FIGURES_SETTLE (1), FIGURES_WARMUP (1); FIGURES_PEER, FIGURES_PEER_CLASS and FIGURES_PEER_LABEL
 # put another program in the bare window's place.
-# Needs VintaroStartupProbe, BareWindowPeer and FirstPixelsWatch in BUILD_DIR; builds nothing
-# itself, installs what it runs (gnome-clocks, dbus-daemon, the X tools) through scripts/deps.sh.
-# Writes the table to BUILD_DIR/peer-figures.txt (and stderr), and of the last round a
-# screenshot of each program timing, BUILD_DIR/peer-figures-<program>.png, and its first frame
-# as the watch saw it, BUILD_DIR/peer-figures-<program>-first.png.
+# Needs VintaroStartupProbe, BareWindowPeer, FirstPixelsWatch and XlibFloor in BUILD_DIR; builds
+# nothing itself, installs what it runs (gnome-clocks, dbus-daemon, the X tools) through
+# scripts/deps.sh. Writes the table to BUILD_DIR/peer-figures.txt (and stderr), and of the last
+# round a screenshot of each program timing, BUILD_DIR/peer-figures-<program>.png, and its first
+# frame as the watch saw it, BUILD_DIR/peer-figures-<program>-first.png.
 set -euo pipefail
 export LC_ALL=C
 
@@ -52,20 +53,21 @@ read_knobs
 # shellcheck disable=SC2086
 vintaro_require_packages $FIGURES_X_PACKAGES python3 gnome-clocks dbus-daemon
 
-programs=(vintaro peer clocks)
+programs=(vintaro peer clocks floor)
 declare -A exe=([vintaro]="$build/VintaroStartupProbe"
-  [peer]="${FIGURES_PEER:-$build/BareWindowPeer}" [clocks]="$(command -v gnome-clocks)")
+  [peer]="${FIGURES_PEER:-$build/BareWindowPeer}" [clocks]="$(command -v gnome-clocks)"
+  [floor]="$build/XlibFloor")
 # WM_CLASS instance names: Vintaro names itself "vintaro"; Qt takes the peer's from argv[0];
-# GTK 4 takes GNOME Clocks' application id.
+# GTK 4 takes GNOME Clocks' application id; the floor sets its own.
 declare -A class=([vintaro]=vintaro [peer]=${FIGURES_PEER_CLASS:-BareWindowPeer}
-  [clocks]=org.gnome.clocks)
+  [clocks]=org.gnome.clocks [floor]=XlibFloor)
 clocks_version=$(dpkg-query -W -f='${Version}' gnome-clocks)
 declare -A label=([vintaro]="Vintaro" [peer]="${FIGURES_PEER_LABEL:-bare Qt window}"
-  [clocks]="GNOME Clocks ${clocks_version%%.*}")
+  [clocks]="GNOME Clocks ${clocks_version%%.*}" [floor]="Xlib floor")
 watch="$build/FirstPixelsWatch"
-for x in "${exe[vintaro]}" "${exe[peer]}" "$watch"; do
+for x in "${exe[vintaro]}" "${exe[peer]}" "${exe[floor]}" "$watch"; do
   [ -x "$x" ] || {
-    echo "missing $x: build the targets VintaroStartupProbe, BareWindowPeer and" \
+    echo "missing $x: build the targets VintaroStartupProbe, BareWindowPeer, XlibFloor and" \
       "FirstPixelsWatch first" >&2
     exit 1
   }
@@ -168,10 +170,11 @@ clocks_stopwatch_page() {
   failed "the ${label[clocks]}'s Stopwatch page did not show after Alt+3"
 }
 
-# Starts timing in program $1's window $2.
+# Starts timing in program $1's window $2 (the floor times from its start).
 start_timing() {
   case $1 in
     clocks) xdotool key --clearmodifiers space ;;
+    floor) ;;
     *) xdotool mousemove --window "$2" 109 147 click 1 ;;
   esac
 }
@@ -214,7 +217,7 @@ measure() {
   read -r window painted _ < <(sed -n 2p "$work/watch")
   launched=$(<"$work/launch-us")
   paint=$(awk -v a="$painted" -v b="$launched" 'BEGIN { printf "%.1f", (a - b) / 1000 }')
-  if [ "$p" != clocks ]; then
+  if [ "$p" != clocks ] && [ "$p" != floor ]; then
     probe=$(probe_first_paint "$work/err") ||
       failed "round $round: the ${label[$p]} reported no first paint"
   fi
@@ -228,7 +231,7 @@ measure() {
     return
   fi
 
-  if [ "$p" != peer ]; then
+  if [ "$p" != peer ] && [ "$p" != floor ]; then
     [ "$p" = clocks ] && clocks_stopwatch_page "$window"
     still=$(wait_still "$window")
     sleep "$settle"
@@ -306,7 +309,7 @@ both() {  # "ratio (per round)" of Vintaro over program $2 in column $1 ($3: the
 {
   echo "Peer figures, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
   echo "Load average before / after: $load_before / $load_after"
-  echo "Xvfb 1280x800x24 with openbox; $rounds rounds, the order of the three programs turning each"
+  echo "Xvfb 1280x800x24 with openbox; $rounds rounds, the order of the four programs turning each"
   echo "round; CPU sampled over $seconds s in each state; medians of the rounds (one core = 100 %)."
   echo "First paint: from exec to the first frame seen on the display, median of"
   echo "$((rounds * (starts + 1))) starts of each program."
@@ -324,14 +327,18 @@ both() {  # "ratio (per round)" of Vintaro over program $2 in column $1 ($3: the
   done
   echo
   echo "ratios of the medians (in brackets: the median of each round's own ratio)"
-  printf '%-28s %-30s %s\n' "" "Vintaro / ${label[clocks]}" "Vintaro / ${label[peer]}"
+  printf '%-28s %-30s %-30s %s\n' "" "Vintaro / ${label[clocks]}" "Vintaro / ${label[peer]}" \
+    "Vintaro / ${label[floor]}"
   for row in "first paint:1:.paint" "CPU while timing:2:" "CPU while stopped:3:" \
     "X server CPU while timing:4:" "X server CPU while stopped:5:" "peak memory:6:"; do
     IFS=: read -r title c suffix <<<"$row"
     printf '%-28s ' "$title"
     lcell 30 "$(both "$c" clocks "$suffix")"
-    echo " $(both "$c" peer "$suffix")"
+    printf ' '
+    lcell 30 "$(both "$c" peer "$suffix")"
+    echo " $(both "$c" floor "$suffix")"
   done
+  echo "Vintaro / ${label[floor]} CPU while timing: $(both 2 floor ""); the aim is 2.5 at most."
   echo
   echo "first paint as the programs' own probes see it (painted and flushed, in the process), ms;"
   echo "in brackets the median of each start's frame on the display minus its probe:"
