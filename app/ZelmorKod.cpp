@@ -90,6 +90,8 @@ void TZelmorOkno::FormCreate(TObject*) {
   NextMouseLeave(this);
   ResetMouseLeave(this);
   DescribeControls();
+  OnHiddenChange.Fn = [this](TObject* Sender) { FormHiddenChange(Sender); };
+  RestIdleTicks();
 }
 
 void TZelmorOkno::TloMouseDown(TObject*, TMouseButton, TShiftState, int, int) {

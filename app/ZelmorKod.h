@@ -96,6 +96,12 @@ class TZelmorOkno : public TForm {
   void ResetClick(TObject* Sender);
   void NextClick(TObject* Sender);
   void workTimer(TObject* Sender);
+  // Ticks that would show nothing new are not taken, so a stopwatch left on the desktop costs
+  // next to nothing: the read-out's and the hand's while the window cannot be seen (timing runs
+  // on all the same, from the counter), and the hand's while it stands still where it was last
+  // drawn. Called whenever one of those changes; ticks taken up again catch up at once.
+  void RestIdleTicks();
+  void FormHiddenChange(TObject* Sender);
 
   // The event log (log/EventLog.cpp).
   void AppendLogRow(const std::string& Action);

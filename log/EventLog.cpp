@@ -5,6 +5,9 @@
 #include "app/ZelmorKod.h"
 
 void TZelmorOkno::AppendLogRow(const std::string& Action) {
+  // While the window cannot be seen the read-out does not tick: a row made then (pressed
+  // through a screen reader, say) takes the time of now, as it would from a running read-out.
+  if (work->Enabled() && work->Paused()) workTimer(work);
   TListItem* row = czasy->Items().Add();
   // A row's number is the count of rows right after it was appended, so numbers may repeat
   // after a deletion; nothing is ever renumbered.

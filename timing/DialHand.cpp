@@ -13,8 +13,8 @@ void TZelmorOkno::animTimer(TObject*) {
   // While the angle stays (stopped, or before the first start) the hand would be drawn again
   // with the same pixels: a decode, a turn and a repaint for nothing, ten times a second.
   const double angle = HandAngle(ElapsedDays);
-  if (angle == FHandAngle) return;
-  DrawHand(angle);
+  if (angle != FHandAngle) DrawHand(angle);
+  RestIdleTicks();
 }
 
 void TZelmorOkno::DrawHand(double Angle) {

@@ -7,6 +7,7 @@
 #include "platform/PerformanceCounter.h"
 #include "platform/SysUtils.h"
 #include "timing/ElapsedTime.h"
+#include "timing/HandAngle.h"
 
 int64_t StartCount = 0;
 double CounterPeriod = 0;
@@ -21,11 +22,13 @@ void TZelmorOkno::StartStopClick(TObject*) {
   if (!work->Enabled()) {
     StartCount = ReadPerformanceCounter();
     work->SetEnabled(true);
+    RestIdleTicks();
     return;
   }
   // The row takes the read-out of the last tick, the time the user sees.
   AppendLogRow("Stop");
   work->SetEnabled(false);
+  RestIdleTicks();
 }
 
 void TZelmorOkno::ResetClick(TObject*) {
@@ -46,4 +49,19 @@ void TZelmorOkno::workTimer(TObject*) {
   ElapsedDays = ElapsedDaysBetween(StartCount, now, CounterPeriod);
   CurrentTimeText = FormatReadOut(ElapsedDays, FormatSettings().TimeSeparator);
   czas->SetCaption(CurrentTimeText);
+}
+
+void TZelmorOkno::RestIdleTicks() {
+  const bool seen = !Hidden();
+  const bool readOutResting = work->Paused();
+  const bool handResting = anim->Paused();
+  work->SetPaused(!seen);
+  anim->SetPaused(!seen || (!work->Enabled() && HandAngle(ElapsedDays) == FHandAngle));
+  // Ticks taken up again catch up at once, so the first frame shows the time of now.
+  if (readOutResting && !work->Paused() && work->Enabled()) workTimer(work);
+  if (handResting && !anim->Paused()) animTimer(anim);
+}
+
+void TZelmorOkno::FormHiddenChange(TObject*) {
+  RestIdleTicks();
 }

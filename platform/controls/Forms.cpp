@@ -127,6 +127,10 @@ class TForm::Window final : public QWidget {
     return handled;
   }
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == windowHandle() && Event->type() == QEvent::Expose) {
+      FForm.ExposureChanged();
+      return false;
+    }
     // The window's own update request means the next frame may be drawn. It is taken here:
     // passed on, it would repaint the whole window.
     if (Watched != windowHandle() || Event->type() != QEvent::UpdateRequest || !FFramePending)
@@ -413,8 +417,18 @@ void TForm::Show() {
   UpdateTitle();
   UpdateShape();
   FWindow->showNormal();
+  // The window's exposure tells when it is hidden (see Hidden).
+  if (QWindow* handle = FWindow->windowHandle()) handle->installEventFilter(FWindow.get());
   FWindow->raise();
   FWindow->activateWindow();
+}
+
+void TForm::ExposureChanged() {
+  const QWindow* handle = FWindow->windowHandle();
+  const bool hidden = FShown && !(handle && handle->isExposed());
+  if (hidden == FHidden) return;
+  FHidden = hidden;
+  if (OnHiddenChange) Application().Dispatch([this] { OnHiddenChange(this); });
 }
 
 void TForm::Close() {

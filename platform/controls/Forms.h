@@ -79,6 +79,11 @@ class TForm : public TComponent {
   void Close();
   void Minimize();
   void Loaded() override;
+  // Whether the window, once shown, is now hidden from the user: minimised, or hidden, as the
+  // window system last told (a window under others is not hidden). OnHiddenChange fires when
+  // that changes.
+  bool Hidden() const { return FHidden; }
+  TNotifyEvent OnHiddenChange;
 
   // Called from a press handler: moves the window with the mouse while the pressed button is
   // held, as a drag of a caption bar would. The move begins once the pointer has gone the
@@ -121,6 +126,8 @@ class TForm : public TComponent {
   void UpdateTitle();
   // The system announced a change of the locale's settings.
   void LocaleChanged();
+  // The window system told of a change in what of the window is exposed.
+  void ExposureChanged();
 
   std::unique_ptr<Window> FWindow;
   std::unique_ptr<KeyWatcher> FKeys;
@@ -131,6 +138,7 @@ class TForm : public TComponent {
   TFont FFont;
   bool FDoubleBuffered = false;
   bool FShown = false;
+  bool FHidden = false;
   // The press being handled, while its handlers run.
   std::optional<std::pair<Qt::MouseButton, QPoint>> FPress;
   QRegion FShape;

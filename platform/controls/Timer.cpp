@@ -28,6 +28,12 @@ void TTimer::SetEnabled(bool Value) {
   UpdateTimer();
 }
 
+void TTimer::SetPaused(bool Value) {
+  if (Value == FPaused) return;
+  FPaused = Value;
+  UpdateTimer();
+}
+
 void TTimer::SetInterval(int32_t Value) {
   FInterval = Value;
   UpdateTimer();
@@ -40,7 +46,7 @@ void TTimer::Loaded() {
 
 void TTimer::UpdateTimer() {
   // A timer read from a form description starts once the whole form has been read.
-  if (IsLoading() || !FEnabled || FInterval <= 0) {
+  if (IsLoading() || !FEnabled || FPaused || FInterval <= 0) {
     FTimer->stop();
     return;
   }

@@ -20,6 +20,9 @@ class TTimer : public TComponent {
   int32_t Interval() const { return FInterval; }
   void SetInterval(int32_t Value);
   TNotifyEvent OnTimer;
+  // A paused timer does not fire, whether enabled or not; Enabled keeps its value.
+  bool Paused() const { return FPaused; }
+  void SetPaused(bool Value);
 
   void Loaded() override;
 
@@ -28,5 +31,6 @@ class TTimer : public TComponent {
 
   QTimer* FTimer;
   bool FEnabled = true;
+  bool FPaused = false;
   int32_t FInterval = 1000;
 };

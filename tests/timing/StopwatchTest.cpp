@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 
 #include "tests/app/MainWindowFixture.h"
+#include "timing/HandAngle.h"
 
 namespace {
 
@@ -144,6 +146,66 @@ TEST_F(Stopwatch, TheDialTickDrawsOnlyWhenTheHandHasMoved) {
   tick();
   EXPECT_EQ(counter.Paints, 0);
   EXPECT_EQ(Window->ipng->Picture(), moved);
+}
+
+// Processes events until Condition holds, for up to 5 s; whether it came to hold.
+template <typename F>
+bool EventsUntil(F Condition) {
+  QElapsedTimer wait;
+  wait.start();
+  while (!Condition() && wait.elapsed() < 5000) QCoreApplication::processEvents();
+  return Condition();
+}
+
+// Once the hand is drawn where it stands (before the first start, or after a stop) the dial's
+// timer rests until Start; both timers stay enabled as the form has them.
+TEST_F(Stopwatch, AStillHandTakesNoTicks) {
+  EXPECT_TRUE(Window->anim->Paused());
+  Window->StartStop->Click();
+  EXPECT_FALSE(Window->anim->Paused());
+  Now += 25000;
+  Window->workTimer(Window->work);
+  Window->animTimer(Window->anim);
+  EXPECT_FALSE(Window->anim->Paused());
+  Now += 1000;
+  Window->workTimer(Window->work);
+  Window->StartStop->Click();  // stopped at 2.6 s with the hand drawn at 2.5 s: one more tick
+  EXPECT_FALSE(Window->anim->Paused());
+  Window->animTimer(Window->anim);
+  EXPECT_EQ(Window->FHandAngle, HandAngle(ElapsedDays));
+  EXPECT_TRUE(Window->anim->Paused());
+  EXPECT_TRUE(Window->anim->Enabled());
+  EXPECT_FALSE(Window->work->Paused());
+}
+
+// While the window is hidden neither timer ticks, and no time is lost: a row made then takes the
+// time of now, and the window shown again shows the time of now at once, hand and read-out.
+TEST_F(Stopwatch, AHiddenWindowTakesNoTicksAndLosesNoTime) {
+  Window->Show();
+  ASSERT_TRUE(EventsUntil([&] { return Window->Widget()->windowHandle()->isExposed(); }));
+  EXPECT_FALSE(Window->Hidden());
+  Window->StartStop->Click();
+  Now += 10000;
+  Window->workTimer(Window->work);
+  Window->Widget()->hide();
+  ASSERT_TRUE(EventsUntil([&] { return Window->Hidden(); }));
+  EXPECT_TRUE(Window->work->Paused());
+  EXPECT_TRUE(Window->anim->Paused());
+  EXPECT_TRUE(Window->work->Enabled());
+  EXPECT_EQ(Window->czas->Caption(), "00:00:01.000");
+
+  Now += 50000;
+  Window->Next->Click();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|00:00:06.000|Next"}));
+
+  Now += 10000;
+  Window->Widget()->show();
+  ASSERT_TRUE(EventsUntil([&] { return !Window->Hidden(); }));
+  EXPECT_FALSE(Window->work->Paused());
+  EXPECT_FALSE(Window->anim->Paused());
+  EXPECT_EQ(Window->czas->Caption(), "00:00:07.000");
+  EXPECT_EQ(Window->FHandAngle, HandAngle(ElapsedDays));
+  EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(Stopwatch, TimingRunsOnTheRealTimer) {
