@@ -19,7 +19,9 @@
 #   - timing (Vintaro and the bare window: a click on Start/Stop; GNOME Clocks: Space on its
 #     Start button, which has the focus on that page; the floor times from its start): check
 #     that the window changes, let it settle, sample CPU again;
-#   - read the peak resident memory (VmHWM) and end the program.
+#   - read the peak resident memory (VmHWM); Vintaro alone is then minimised while it times, and
+#     its CPU sampled once more;
+#   - end the program.
 # CPU and memory are summed over the program's process and any it starts itself. CPU time comes
 # from each process's CPU clock, to the nanosecond (a window at rest may not take one 10 ms tick
 # in a sample). The X server's CPU is sampled over the same seconds, and so is that of the
@@ -248,10 +250,18 @@ measure() {
   hwm=$(program_hwm_kb)
   bus_hwm=$(bus_hwm_kb)
   [ "$round" = "$rounds" ] && import -window root "$build/peer-figures-$p.png" 2>/dev/null
+  # Vintaro minimised while it times: the window manager unmaps the window.
+  minimised=(-)
+  if [ "$p" = vintaro ]; then
+    xdotool windowminimize --sync "$window" ||
+      failed "round $round: the ${label[$p]}'s window did not minimise"
+    sleep "$settle"
+    read -r -a minimised < <(sample)
+  fi
   stop_program
 
   echo "$paint ${timing[0]} ${stopped[0]} ${timing[1]} ${stopped[1]} $hwm $probe $changed $still" \
-    "${timing[2]} ${stopped[2]} $bus_hwm" >>"$work/$p"
+    "${timing[2]} ${stopped[2]} $bus_hwm ${minimised[0]}" >>"$work/$p"
   printf 'round %d  %-16s first paint %7.1f ms  CPU timing %6.2f %%, stopped %6s %%' \
     "$round" "${label[$p]}" "$paint" "${timing[0]}" "${stopped[0]}" >&2
   printf '  X server %6.2f %%, %6s %%  peak %7d kB\n' "${timing[1]}" "${stopped[1]}" "$hwm" >&2
@@ -275,11 +285,11 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Columns of $work/<program>: 1 paint (one a round; the table takes $work/<program>.paint), 2 CPU
 # timing, 3 CPU stopped, 4 X timing, 5 X stopped, 6 peak kB, 10 bus timing, 11 bus stopped,
-# 12 bus peak kB.
+# 12 bus peak kB, 13 CPU minimised while timing (Vintaro's alone).
 declare -A m
 for p in "${programs[@]}"; do
   m[$p,1]=$(median "$work/$p.paint" 1)
-  for c in 2 3 4 5 6 10 11 12; do m[$p,$c]=$(median "$work/$p" "$c"); done
+  for c in 2 3 4 5 6 10 11 12 13; do m[$p,$c]=$(median "$work/$p" "$c"); done
   m[$p,probe]=-
   m[$p,late]=-
   if [ -f "$work/$p.probe" ]; then
@@ -339,6 +349,7 @@ both() {  # "ratio (per round)" of Vintaro over program $2 in column $1 ($3: the
     echo " $(both "$c" floor "$suffix")"
   done
   echo "Vintaro / ${label[floor]} CPU while timing: $(both 2 floor ""); the aim is 2.5 at most."
+  echo "Vintaro minimised while timing: $(show "${m[vintaro,13]}" 3) % of a core (the aim: 0.2 at most)."
   echo
   echo "first paint as the programs' own probes see it (painted and flushed, in the process), ms;"
   echo "in brackets the median of each start's frame on the display minus its probe:"
