@@ -24,9 +24,11 @@
 #include "timing/HandAngle.h"
 #include "timing/HandRotation.h"
 
-// The fuzz build links only the GUI-free library; the rotation and its angle have no GUI either.
+// The fuzz build links only the GUI-free library; the rotation, its fills and its angle have no
+// GUI either.
 #include "timing/HandAngle.cpp"
 #include "timing/HandRotation.cpp"
+#include "timing/HandTurnContent.cpp"
 
 namespace {
 
