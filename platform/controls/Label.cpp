@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/LabelGlyphs.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class TLabel::View final : public QWidget {
               : l.FLayout == tlBottom ? Qt::AlignBottom
                                       : Qt::AlignTop);
     setFont(FFont);
+    FGlyphs.SetFont(FFont);
     setAttribute(Qt::WA_OpaquePaintEvent, !l.FTransparent);
     update();
   }
@@ -54,12 +56,15 @@ class TLabel::View final : public QWidget {
     if (!FLabel.FTransparent) painter.fillRect(rect(), FBackground);
     painter.setFont(FFont);
     painter.setPen(FTextColor);
-    painter.drawText(rect(), FFlags | Qt::TextSingleLine, QString::fromStdString(FLabel.FCaption));
+    const QString text = QString::fromStdString(FLabel.FCaption);
+    if (!FGlyphs.Draw(painter, rect(), FFlags, text))
+      painter.drawText(rect(), FFlags | Qt::TextSingleLine, text);
   }
 
  private:
   TLabel& FLabel;
   QFont FFont;
+  TLabelGlyphs FGlyphs;
   QColor FTextColor;
   QColor FBackground;
   int FFlags = 0;

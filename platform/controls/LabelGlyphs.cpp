@@ -1,0 +1,148 @@
+#include "platform/controls/LabelGlyphs.h"
+
+#include <cmath>
+
+#include <QGlyphRun>
+#include <QList>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <QTextLayout>
+
+namespace {
+
+// Qt's own layout of Text in Font on one line of unlimited width.
+struct TLaidOut {
+  QList<QGlyphRun> Runs;
+  qreal Advance = 0;
+  qreal Ascent = 0;
+  qreal Height = 0;
+};
+
+TLaidOut LayOut(const QString& Text, const QFont& Font) {
+  QTextLayout layout(Text, Font);
+  layout.setCacheEnabled(false);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  TLaidOut laidOut;
+  laidOut.Runs = layout.glyphRuns();
+  laidOut.Advance = line.horizontalAdvance();
+  laidOut.Ascent = line.ascent();
+  // QTextLine::height rounds up; drawText places the line by the height unrounded.
+  laidOut.Height = line.ascent() + line.descent();
+  return laidOut;
+}
+
+}  // namespace
+
+void TLabelGlyphs::SetFont(const QFont& Font) {
+  FFont = Font;
+  FRaw = QRawFont::fromFont(Font);
+  FDecorated = Font.underline() || Font.strikeOut() || Font.overline();
+  FGlyphs.clear();
+  FPairs.clear();
+  // The line's ascent and height, as Qt lays out a line of this font.
+  const TLaidOut line = LayOut(QStringLiteral("0"), Font);
+  FAscent = line.Ascent;
+  FHeight = line.Height;
+}
+
+const TLabelGlyphs::TGlyph& TLabelGlyphs::GlyphOf(char16_t C) {
+  auto found = FGlyphs.find(C);
+  if (found != FGlyphs.end()) return found->second;
+  TGlyph glyph;
+  const QChar ch(C);
+  // Characters that run left to right, or take the direction of their neighbours.
+  const QChar::Direction direction = ch.direction();
+  const bool leftToRight = direction == QChar::DirL || direction == QChar::DirEN ||
+                           direction == QChar::DirES || direction == QChar::DirET ||
+                           direction == QChar::DirCS || direction == QChar::DirON;
+  if (leftToRight && !ch.isSpace() && !ch.isSurrogate() && ch.isPrint()) {
+    const TLaidOut one = LayOut(QString(ch), FFont);
+    if (one.Runs.size() == 1 && one.Runs[0].rawFont() == FRaw &&
+        one.Runs[0].glyphIndexes().size() == 1 && one.Ascent == FAscent && one.Height == FHeight &&
+        one.Runs[0].positions()[0] == QPointF(0, FAscent)) {
+      glyph.Usable = true;
+      glyph.Index = one.Runs[0].glyphIndexes()[0];
+      glyph.Advance = one.Advance;
+    }
+  }
+  return FGlyphs.emplace(C, glyph).first->second;
+}
+
+bool TLabelGlyphs::OneAfterTheOther(char16_t A, char16_t B) {
+  const uint32_t key = (uint32_t{A} << 16) | B;
+  auto found = FPairs.find(key);
+  if (found != FPairs.end()) return found->second;
+  const TGlyph a = GlyphOf(A);
+  const TGlyph b = GlyphOf(B);
+  const TLaidOut two = LayOut(QString(QChar(A)) + QChar(B), FFont);
+  bool same = a.Usable && b.Usable && two.Runs.size() == 1 && two.Runs[0].rawFont() == FRaw &&
+              two.Advance == a.Advance + b.Advance;
+  if (same) {
+    const QList<quint32> indexes = two.Runs[0].glyphIndexes();
+    const QList<QPointF> positions = two.Runs[0].positions();
+    same = indexes.size() == 2 && indexes[0] == a.Index && indexes[1] == b.Index &&
+           positions[0] == QPointF(0, FAscent) && positions[1] == QPointF(a.Advance, FAscent);
+  }
+  return FPairs.emplace(key, same).first->second;
+}
+
+bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
+  constexpr int kAlignments = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+  if (Text.isEmpty() || FDecorated || (Flags & ~kAlignments) ||
+      !(Flags & Qt::AlignHorizontal_Mask) ||
+      (Flags & (Qt::AlignJustify | Qt::AlignAbsolute | Qt::AlignBaseline)) ||
+      Painter.layoutDirection() == Qt::RightToLeft || !FRaw.isValid())
+    return false;
+  // The places below are whole 64ths of a pixel on the device only where the painter moves by
+  // whole pixels, as it does for a widget.
+  const QTransform device = Painter.deviceTransform();
+  if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+      device.dy() != std::floor(device.dy()))
+    return false;
+
+  FIndexes.clear();
+  FPositions.clear();
+  qreal x = 0;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    const TGlyph& glyph = GlyphOf(c);
+    if (!glyph.Usable || (i > 0 && !OneAfterTheOther(Text[i - 1].unicode(), c))) return false;
+    FIndexes.push_back(glyph.Index);
+    FPositions.emplace_back(x, 0);
+    x += glyph.Advance;
+  }
+  const qreal width = x;
+
+  // Where drawText places the line: aligned in Rect by its advance and its height.
+  qreal left = 0;
+  qreal top = 0;
+  if (Flags & Qt::AlignRight)
+    left = Rect.width() - width;
+  else if (Flags & Qt::AlignHCenter)
+    left = (Rect.width() - width) / 2;
+  if (Flags & Qt::AlignBottom)
+    top = Rect.height() - FHeight;
+  else if (Flags & Qt::AlignVCenter)
+    top = (Rect.height() - FHeight) / 2;
+  // drawText takes the line's place to a 64th of a pixel, cut toward zero, before it adds the
+  // advances; the glyphs' places are then whole 64ths, which the painter keeps as they are.
+  const auto sixtyFourths = [](qreal v) { return static_cast<int>(v * 64) / qreal{64}; };
+  const QPointF origin(sixtyFourths(Rect.x() + left), sixtyFourths(Rect.y() + top) + FAscent);
+
+  QGlyphRun run;
+  run.setRawFont(FRaw);
+  run.setGlyphIndexes(QList<quint32>(FIndexes.begin(), FIndexes.end()));
+  run.setPositions(QList<QPointF>(FPositions.begin(), FPositions.end()));
+  // A line that does not fit is clipped to Rect, as drawText clips it.
+  const bool clipped = width > Rect.width() || FHeight > Rect.height();
+  if (clipped) {
+    Painter.save();
+    Painter.setClipRect(Rect, Qt::IntersectClip);
+  }
+  Painter.drawGlyphRun(origin, run);
+  if (clipped) Painter.restore();
+  return true;
+}
