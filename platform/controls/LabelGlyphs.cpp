@@ -42,6 +42,7 @@ void TLabelGlyphs::SetFont(const QFont& Font) {
   FDecorated = Font.underline() || Font.strikeOut() || Font.overline();
   FGlyphs.clear();
   FPairs.clear();
+  FTriples.clear();
   // The line's ascent and height, as Qt lays out a line of this font.
   const TLaidOut line = LayOut(QStringLiteral("0"), Font);
   FAscent = line.Ascent;
@@ -71,22 +72,46 @@ const TLabelGlyphs::TGlyph& TLabelGlyphs::GlyphOf(char16_t C) {
   return FGlyphs.emplace(C, glyph).first->second;
 }
 
-bool TLabelGlyphs::OneAfterTheOther(char16_t A, char16_t B) {
+const TLabelGlyphs::TPair& TLabelGlyphs::PairOf(char16_t A, char16_t B) {
   const uint32_t key = (uint32_t{A} << 16) | B;
   auto found = FPairs.find(key);
   if (found != FPairs.end()) return found->second;
   const TGlyph a = GlyphOf(A);
   const TGlyph b = GlyphOf(B);
+  TPair pair;
   const TLaidOut two = LayOut(QString(QChar(A)) + QChar(B), FFont);
-  bool same = a.Usable && b.Usable && two.Runs.size() == 1 && two.Runs[0].rawFont() == FRaw &&
-              two.Advance == a.Advance + b.Advance;
-  if (same) {
+  if (a.Usable && b.Usable && two.Runs.size() == 1 && two.Runs[0].rawFont() == FRaw) {
     const QList<quint32> indexes = two.Runs[0].glyphIndexes();
     const QList<QPointF> positions = two.Runs[0].positions();
-    same = indexes.size() == 2 && indexes[0] == a.Index && indexes[1] == b.Index &&
-           positions[0] == QPointF(0, FAscent) && positions[1] == QPointF(a.Advance, FAscent);
+    if (indexes == QList<quint32>{a.Index, b.Index} && positions[0] == QPointF(0, FAscent) &&
+        positions[1].y() == FAscent) {
+      pair.Kerning = positions[1].x() - a.Advance;
+      pair.Usable = two.Advance == a.Advance + pair.Kerning + b.Advance;
+    }
   }
-  return FPairs.emplace(key, same).first->second;
+  return FPairs.emplace(key, pair).first->second;
+}
+
+bool TLabelGlyphs::ThreeAgree(char16_t A, char16_t B, char16_t C) {
+  const uint64_t key = (uint64_t{A} << 32) | (uint64_t{B} << 16) | C;
+  auto found = FTriples.find(key);
+  if (found != FTriples.end()) return found->second;
+  const TGlyph a = GlyphOf(A);
+  const TGlyph b = GlyphOf(B);
+  const TGlyph c = GlyphOf(C);
+  const TPair ab = PairOf(A, B);
+  const TPair bc = PairOf(B, C);
+  bool agree = false;
+  const TLaidOut three = LayOut(QString(QChar(A)) + QChar(B) + QChar(C), FFont);
+  if (ab.Usable && bc.Usable && three.Runs.size() == 1 && three.Runs[0].rawFont() == FRaw) {
+    const qreal xb = a.Advance + ab.Kerning;
+    const qreal xc = xb + b.Advance + bc.Kerning;
+    agree =
+        three.Runs[0].glyphIndexes() == QList<quint32>{a.Index, b.Index, c.Index} &&
+        three.Runs[0].positions() == QList<QPointF>{{0, FAscent}, {xb, FAscent}, {xc, FAscent}} &&
+        three.Advance == xc + c.Advance;
+  }
+  return FTriples.emplace(key, agree).first->second;
 }
 
 bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
@@ -105,11 +130,19 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
 
   FIndexes.clear();
   FPositions.clear();
+  // Each glyph follows the one before by its advance and the pair's kerning; every three in a
+  // row were seen to lie so in Qt's own layout.
   qreal x = 0;
   for (qsizetype i = 0; i < Text.size(); ++i) {
     const char16_t c = Text[i].unicode();
     const TGlyph& glyph = GlyphOf(c);
-    if (!glyph.Usable || (i > 0 && !OneAfterTheOther(Text[i - 1].unicode(), c))) return false;
+    if (!glyph.Usable) return false;
+    if (i > 0) {
+      const TPair& pair = PairOf(Text[i - 1].unicode(), c);
+      if (!pair.Usable) return false;
+      x += pair.Kerning;
+    }
+    if (i > 1 && !ThreeAgree(Text[i - 2].unicode(), Text[i - 1].unicode(), c)) return false;
     FIndexes.push_back(glyph.Index);
     FPositions.emplace_back(x, 0);
     x += glyph.Advance;

@@ -22,9 +22,10 @@ class TLabelGlyphs {
   void SetFont(const QFont& Font);
 
   // Draws Text as Painter.drawText(Rect, Flags | Qt::TextSingleLine, Text) would, and says
-  // so; draws nothing and says false for a line it cannot: a character Qt draws from another
-  // font or in more or fewer glyphs than one, two characters that Qt shapes together otherwise
-  // than one after the other (a kerning pair, a ligature), white space, a character that runs
+  // so. Each glyph follows the one before by its advance and the pair's kerning, as Qt lays out
+  // the two alone and every three in a row alike. It draws nothing and says false for a line it
+  // cannot: a character Qt draws from another font or in more or fewer glyphs than one, two or
+  // three characters that Qt shapes otherwise (a ligature), white space, a character that runs
   // right to left, a decorated font, a painter that does more than move by whole pixels or
   // lays out right to left.
   bool Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text);
@@ -35,8 +36,15 @@ class TLabelGlyphs {
     uint32_t Index = 0;
     qreal Advance = 0;
   };
+  // How Qt places B after A: its kerning, when Qt shapes the two as those two glyphs.
+  struct TPair {
+    bool Usable = false;
+    qreal Kerning = 0;
+  };
   const TGlyph& GlyphOf(char16_t C);
-  bool OneAfterTheOther(char16_t A, char16_t B);
+  const TPair& PairOf(char16_t A, char16_t B);
+  // Whether Qt lays out A, B and C as their glyphs placed by their pairs' kerning.
+  bool ThreeAgree(char16_t A, char16_t B, char16_t C);
 
   QFont FFont;
   QRawFont FRaw;
@@ -44,7 +52,8 @@ class TLabelGlyphs {
   qreal FAscent = 0;
   qreal FHeight = 0;
   std::unordered_map<char16_t, TGlyph> FGlyphs;
-  std::unordered_map<uint32_t, bool> FPairs;
+  std::unordered_map<uint32_t, TPair> FPairs;
+  std::unordered_map<uint64_t, bool> FTriples;
   std::vector<uint32_t> FIndexes;
   std::vector<QPointF> FPositions;
 };

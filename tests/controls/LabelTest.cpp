@@ -111,6 +111,8 @@ TEST(LabelGlyphsTest, LeaveToDrawTextWhatTheyCannotPromise) {
   const QRect box(0, 0, 74, 15);
   const int centre = Qt::AlignHCenter | Qt::AlignVCenter;
   EXPECT_TRUE(glyphs.Draw(painter, box, centre, "00:00:00.000"));
+  // Tahoma moves a 7 closer to the point before it: a kerning pair, drawn by the glyphs too.
+  EXPECT_TRUE(glyphs.Draw(painter, box, centre, "12:34:56.789"));
   EXPECT_FALSE(glyphs.Draw(painter, box, centre, "00 00"));
   EXPECT_FALSE(glyphs.Draw(painter, box, centre, ""));
   EXPECT_FALSE(glyphs.Draw(painter, box, centre, QString::fromUtf8("0\xd7\x90")));
