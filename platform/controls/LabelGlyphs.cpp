@@ -42,7 +42,6 @@ void TLabelGlyphs::SetFont(const QFont& Font) {
   FDecorated = Font.underline() || Font.strikeOut() || Font.overline();
   FGlyphs.clear();
   FPairs.clear();
-  FTriples.clear();
   // The line's ascent and height, as Qt lays out a line of this font.
   const TLaidOut line = LayOut(QStringLiteral("0"), Font);
   FAscent = line.Ascent;
@@ -92,26 +91,14 @@ const TLabelGlyphs::TPair& TLabelGlyphs::PairOf(char16_t A, char16_t B) {
   return FPairs.emplace(key, pair).first->second;
 }
 
-bool TLabelGlyphs::ThreeAgree(char16_t A, char16_t B, char16_t C) {
-  const uint64_t key = (uint64_t{A} << 32) | (uint64_t{B} << 16) | C;
-  auto found = FTriples.find(key);
-  if (found != FTriples.end()) return found->second;
-  const TGlyph a = GlyphOf(A);
-  const TGlyph b = GlyphOf(B);
-  const TGlyph c = GlyphOf(C);
-  const TPair ab = PairOf(A, B);
-  const TPair bc = PairOf(B, C);
-  bool agree = false;
-  const TLaidOut three = LayOut(QString(QChar(A)) + QChar(B) + QChar(C), FFont);
-  if (ab.Usable && bc.Usable && three.Runs.size() == 1 && three.Runs[0].rawFont() == FRaw) {
-    const qreal xb = a.Advance + ab.Kerning;
-    const qreal xc = xb + b.Advance + bc.Kerning;
-    agree =
-        three.Runs[0].glyphIndexes() == QList<quint32>{a.Index, b.Index, c.Index} &&
-        three.Runs[0].positions() == QList<QPointF>{{0, FAscent}, {xb, FAscent}, {xc, FAscent}} &&
-        three.Advance == xc + c.Advance;
-  }
-  return FTriples.emplace(key, agree).first->second;
+bool TLabelGlyphs::LaidOutAlike(const QString& Text, qreal Width) {
+  const TLaidOut line = LayOut(Text, FFont);
+  if (line.Runs.size() != 1 || line.Runs[0].rawFont() != FRaw || line.Advance != Width)
+    return false;
+  QList<QPointF> positions;
+  for (const QPointF& at : FPositions) positions.push_back({at.x(), FAscent});
+  return line.Runs[0].glyphIndexes() == QList<quint32>(FIndexes.begin(), FIndexes.end()) &&
+         line.Runs[0].positions() == positions;
 }
 
 bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
@@ -130,8 +117,8 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
 
   FIndexes.clear();
   FPositions.clear();
-  // Each glyph follows the one before by its advance and the pair's kerning; every three in a
-  // row were seen to lie so in Qt's own layout.
+  // Each glyph follows the one before by its advance and the pair's kerning.
+  bool pairsSeenInLines = true;
   qreal x = 0;
   for (qsizetype i = 0; i < Text.size(); ++i) {
     const char16_t c = Text[i].unicode();
@@ -141,13 +128,20 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
       const TPair& pair = PairOf(Text[i - 1].unicode(), c);
       if (!pair.Usable) return false;
       x += pair.Kerning;
+      pairsSeenInLines = pairsSeenInLines && pair.SeenInLine;
     }
-    if (i > 1 && !ThreeAgree(Text[i - 2].unicode(), Text[i - 1].unicode(), c)) return false;
     FIndexes.push_back(glyph.Index);
     FPositions.emplace_back(x, 0);
     x += glyph.Advance;
   }
   const qreal width = x;
+  // A line with a pair not yet seen within a whole line is laid out by Qt once, as drawText
+  // would: its pairs are taken as seen when every glyph lies where the pairs put it.
+  if (!pairsSeenInLines) {
+    if (!LaidOutAlike(Text, width)) return false;
+    for (qsizetype i = 1; i < Text.size(); ++i)
+      FPairs[(uint32_t{Text[i - 1].unicode()} << 16) | Text[i].unicode()].SeenInLine = true;
+  }
 
   // Where drawText places the line: aligned in Rect by its advance and its height.
   qreal left = 0;

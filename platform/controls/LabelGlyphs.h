@@ -23,9 +23,10 @@ class TLabelGlyphs {
 
   // Draws Text as Painter.drawText(Rect, Flags | Qt::TextSingleLine, Text) would, and says
   // so. Each glyph follows the one before by its advance and the pair's kerning, as Qt lays out
-  // the two alone and every three in a row alike. It draws nothing and says false for a line it
-  // cannot: a character Qt draws from another font or in more or fewer glyphs than one, two or
-  // three characters that Qt shapes otherwise (a ligature), white space, a character that runs
+  // the two alone, and as it was seen within a whole line Qt laid out (a line with a pair not
+  // yet seen so is laid out once). It draws nothing and says false for a line it cannot: a
+  // character Qt draws from another font or in more or fewer glyphs than one, characters that
+  // Qt shapes otherwise than that (a ligature), white space, a character that runs
   // right to left, a decorated font, a painter that does more than move by whole pixels or
   // lays out right to left.
   bool Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text);
@@ -40,11 +41,13 @@ class TLabelGlyphs {
   struct TPair {
     bool Usable = false;
     qreal Kerning = 0;
+    // Seen so within a whole line Qt laid out.
+    bool SeenInLine = false;
   };
   const TGlyph& GlyphOf(char16_t C);
   const TPair& PairOf(char16_t A, char16_t B);
-  // Whether Qt lays out A, B and C as their glyphs placed by their pairs' kerning.
-  bool ThreeAgree(char16_t A, char16_t B, char16_t C);
+  // Whether Qt lays out Text, Width wide, with the glyphs and places just gathered.
+  bool LaidOutAlike(const QString& Text, qreal Width);
 
   QFont FFont;
   QRawFont FRaw;
@@ -53,7 +56,6 @@ class TLabelGlyphs {
   qreal FHeight = 0;
   std::unordered_map<char16_t, TGlyph> FGlyphs;
   std::unordered_map<uint32_t, TPair> FPairs;
-  std::unordered_map<uint64_t, bool> FTriples;
   std::vector<uint32_t> FIndexes;
   std::vector<QPointF> FPositions;
 };
