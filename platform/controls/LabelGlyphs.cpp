@@ -38,12 +38,18 @@ TLaidOut LayOut(const QString& Text, const QFont& Font) {
 
 void TLabelGlyphs::SetFont(const QFont& Font) {
   FFont = Font;
-  FRaw = QRawFont::fromFont(Font);
-  FDecorated = Font.underline() || Font.strikeOut() || Font.overline();
+  FPrepared = false;
+  FDrewOne = false;
   FGlyphs.clear();
   FPairs.clear();
+}
+
+void TLabelGlyphs::Prepare() {
+  FPrepared = true;
+  FRaw = QRawFont::fromFont(FFont);
+  FDecorated = FFont.underline() || FFont.strikeOut() || FFont.overline();
   // The line's ascent and height, as Qt lays out a line of this font.
-  const TLaidOut line = LayOut(QStringLiteral("0"), Font);
+  const TLaidOut line = LayOut(QStringLiteral("0"), FFont);
   FAscent = line.Ascent;
   FHeight = line.Height;
 }
@@ -102,6 +108,15 @@ bool TLabelGlyphs::LaidOutAlike(const QString& Text, qreal Width) {
 }
 
 bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
+  // The first line is drawText's: a label drawn once, as a caption is, never learns its
+  // glyphs, and the window's first frame waits for none of it.
+  if (!FPrepared) {
+    if (!FDrewOne) {
+      FDrewOne = true;
+      return false;
+    }
+    Prepare();
+  }
   constexpr int kAlignments = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
   if (Text.isEmpty() || FDecorated || (Flags & ~kAlignments) ||
       !(Flags & Qt::AlignHorizontal_Mask) ||

@@ -22,13 +22,13 @@ class TLabelGlyphs {
   void SetFont(const QFont& Font);
 
   // Draws Text as Painter.drawText(Rect, Flags | Qt::TextSingleLine, Text) would, and says
-  // so. Each glyph follows the one before by its advance and the pair's kerning, as Qt lays out
-  // the two alone, and as it was seen within a whole line Qt laid out (a line with a pair not
-  // yet seen so is laid out once). It draws nothing and says false for a line it cannot: a
-  // character Qt draws from another font or in more or fewer glyphs than one, characters that
-  // Qt shapes otherwise than that (a ligature), white space, a character that runs
-  // right to left, a decorated font, a painter that does more than move by whole pixels or
-  // lays out right to left.
+  // so; the first line of a font is left to drawText. Each glyph follows the one before by its
+  // advance and the pair's kerning, as Qt lays out the two alone, and as it was seen within a whole
+  // line Qt laid out (a line with a pair not yet seen so is laid out once). It draws nothing and
+  // says false for a line it cannot: a character Qt draws from another font or in more or fewer
+  // glyphs than one, characters that Qt shapes otherwise than that (a ligature), white space, a
+  // character that runs right to left, a decorated font, a painter that does more than move by
+  // whole pixels or lays out right to left.
   bool Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text);
 
  private:
@@ -44,12 +44,15 @@ class TLabelGlyphs {
     // Seen so within a whole line Qt laid out.
     bool SeenInLine = false;
   };
+  void Prepare();
   const TGlyph& GlyphOf(char16_t C);
   const TPair& PairOf(char16_t A, char16_t B);
   // Whether Qt lays out Text, Width wide, with the glyphs and places just gathered.
   bool LaidOutAlike(const QString& Text, qreal Width);
 
   QFont FFont;
+  bool FDrewOne = false;
+  bool FPrepared = false;
   QRawFont FRaw;
   bool FDecorated = false;
   qreal FAscent = 0;

@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Application", [] { return QFont(); }}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.Name); });
 
-// What the glyphs do not take: a decorated font, a painter that turns, moves by a fraction of a
-// pixel or lays out right to left, a text with white space or a character that runs right to left;
-// drawText draws those.
+// What the glyphs do not take: the first line of a font, a decorated font, a painter that turns,
+// moves by a fraction of a pixel or lays out right to left, a text with white space or a character
+// that runs right to left; drawText draws those.
 TEST(LabelGlyphsTest, LeaveToDrawTextWhatTheyCannotPromise) {
   TLabelGlyphs glyphs;
   glyphs.SetFont(Sized("Tahoma", 11, true));
@@ -110,6 +110,8 @@ TEST(LabelGlyphsTest, LeaveToDrawTextWhatTheyCannotPromise) {
   QPainter painter(&image);
   const QRect box(0, 0, 74, 15);
   const int centre = Qt::AlignHCenter | Qt::AlignVCenter;
+  // The first line of a font is drawText's, so a caption drawn once learns nothing.
+  EXPECT_FALSE(glyphs.Draw(painter, box, centre, "00:00:00.000"));
   EXPECT_TRUE(glyphs.Draw(painter, box, centre, "00:00:00.000"));
   // Tahoma moves a 7 closer to the point before it: a kerning pair, drawn by the glyphs too.
   EXPECT_TRUE(glyphs.Draw(painter, box, centre, "12:34:56.789"));
