@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/PNGImage.h"
 #include "platform/Streams.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/RgbBitmap.h"
 
 class TImage::View final : public QWidget {
  public:
@@ -287,6 +289,18 @@ void TImage::SetPicture(const TPNGObject& Picture) {
   Show(std::move(image), visible.topLeft(), size, before, visible);
 }
 
+namespace {
+
+bool LoadBitmap(QImage& Image, const QByteArray& Bytes) {
+  if (std::optional<QImage> decoded = DecodeRgbBitmap(Bytes)) {
+    Image = std::move(*decoded);
+    return true;
+  }
+  return Image.loadFromData(Bytes, "BMP");
+}
+
+}  // namespace
+
 void TImage::LoadBitmapFromStream(TStream& Stream) {
   const QRect before = DrawnArea();
   const int64_t size = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
@@ -299,12 +313,12 @@ void TImage::LoadBitmapFromStream(TStream& Stream) {
                        reinterpret_cast<const char*>(memory->Memory() + memory->Position()),
                        static_cast<qsizetype>(size))
                  : QByteArray();
-    loaded = image.loadFromData(bytes, "BMP");
+    loaded = LoadBitmap(image, bytes);
     memory->Seek(size, TSeekOrigin::soCurrent);
   } else {
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
     Stream.ReadBuffer(bytes.data(), bytes.size());
-    loaded = image.loadFromData(bytes, "BMP");
+    loaded = LoadBitmap(image, bytes);
   }
   if (!loaded) throw EInvalidGraphic("Bitmap image is not valid");
   const QSize pictureSize = image.size();
