@@ -90,7 +90,7 @@ void TZelmorOkno::FormCreate(TObject*) {
   NextMouseLeave(this);
   ResetMouseLeave(this);
   DescribeControls();
-  OnHiddenChange.Fn = [this](TObject* Sender) { FormHiddenChange(Sender); };
+  OnHiddenChange.Fn = [this](TObject*) { RestIdleTicks(); };
   RestIdleTicks();
 }
 

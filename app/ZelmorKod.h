@@ -101,7 +101,6 @@ class TZelmorOkno : public TForm {
   // on all the same, from the counter), and the hand's while it stands still where it was last
   // drawn. Called whenever one of those changes; ticks taken up again catch up at once.
   void RestIdleTicks();
-  void FormHiddenChange(TObject* Sender);
 
   // The event log (log/EventLog.cpp).
   void AppendLogRow(const std::string& Action);

@@ -16,17 +16,27 @@ struct TContentBox {
   int X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
 };
 
+// Count copies of the three bytes of Pixel, one after the other.
+std::vector<uint8_t> Repeated(const uint8_t* Pixel, int Count) {
+  std::vector<uint8_t> row(3 * static_cast<size_t>(Count));
+  for (size_t i = 0; i < row.size(); ++i) row[i] = Pixel[i % 3];
+  return row;
+}
+
+// The blank pixel: the colour of a picture's bottom-left pixel.
+const uint8_t* BlankColour(const TPNGObject& Picture) {
+  return Picture.Scanline(Picture.Height() - 1);
+}
+
 // A picture's pixels told apart from the blank pixel: the colour of its bottom-left pixel and,
 // with alpha, alpha 0.
 class TBlank {
  public:
   explicit TBlank(const TPNGObject& Picture)
-      : FPicture(Picture), FWithAlpha(Picture.ColorType() == COLOR_RGBALPHA) {
-    const uint8_t* corner = Picture.Scanline(Picture.Height() - 1);
-    FRow.resize(3 * static_cast<size_t>(Picture.Width()));
-    FZeros.resize(static_cast<size_t>(Picture.Width()));
-    for (size_t i = 0; i < FRow.size(); ++i) FRow[i] = corner[i % 3];
-  }
+      : FPicture(Picture),
+        FWithAlpha(Picture.ColorType() == COLOR_RGBALPHA),
+        FRow(Repeated(BlankColour(Picture), Picture.Width())),
+        FZeros(static_cast<size_t>(Picture.Width())) {}
 
   // Whether pixels [X0, X1) of row Y are all blank.
   bool Run(int Y, int X0, int X1) const {
@@ -38,9 +48,6 @@ class TBlank {
                        static_cast<size_t>(X1 - X0)) == 0;
   }
   bool Pixel(int Y, int X) const { return Run(Y, X, X + 1); }
-
-  // Width * 3 bytes of the blank pixel's colour.
-  const uint8_t* Row() const { return FRow.data(); }
 
  private:
   const TPNGObject& FPicture;
@@ -109,8 +116,7 @@ void TurnContentPixels(const TPNGObject& Source, TPNGObject& Turned, float s, fl
   const TBlank blank(Source);
   const TContentBox box = ContentBox(Source, blank);
   // The blank pixel's colour for a whole row of Turned.
-  std::vector<uint8_t> blankRow(3 * static_cast<size_t>(DW));
-  for (size_t i = 0; i < blankRow.size(); ++i) blankRow[i] = blank.Row()[i % 3];
+  const std::vector<uint8_t> blankRow = Repeated(BlankColour(Source), DW);
 
   const TContentBox area = box.Y0 == box.Y1
                                ? TContentBox()

@@ -61,7 +61,3 @@ void TZelmorOkno::RestIdleTicks() {
   if (readOutResting && !work->Paused() && work->Enabled()) workTimer(work);
   if (handResting && !anim->Paused()) animTimer(anim);
 }
-
-void TZelmorOkno::FormHiddenChange(TObject*) {
-  RestIdleTicks();
-}

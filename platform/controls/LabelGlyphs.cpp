@@ -34,6 +34,11 @@ TLaidOut LayOut(const QString& Text, const QFont& Font) {
   return laidOut;
 }
 
+// The key of the pair A, B in the pairs learnt.
+uint32_t PairKey(char16_t A, char16_t B) {
+  return (uint32_t{A} << 16) | B;
+}
+
 }  // namespace
 
 void TLabelGlyphs::SetFont(const QFont& Font) {
@@ -78,7 +83,7 @@ const TLabelGlyphs::TGlyph& TLabelGlyphs::GlyphOf(char16_t C) {
 }
 
 const TLabelGlyphs::TPair& TLabelGlyphs::PairOf(char16_t A, char16_t B) {
-  const uint32_t key = (uint32_t{A} << 16) | B;
+  const uint32_t key = PairKey(A, B);
   auto found = FPairs.find(key);
   if (found != FPairs.end()) return found->second;
   const TGlyph a = GlyphOf(A);
@@ -101,10 +106,7 @@ bool TLabelGlyphs::LaidOutAlike(const QString& Text, qreal Width) {
   const TLaidOut line = LayOut(Text, FFont);
   if (line.Runs.size() != 1 || line.Runs[0].rawFont() != FRaw || line.Advance != Width)
     return false;
-  QList<QPointF> positions;
-  for (const QPointF& at : FPositions) positions.push_back({at.x(), FAscent});
-  return line.Runs[0].glyphIndexes() == QList<quint32>(FIndexes.begin(), FIndexes.end()) &&
-         line.Runs[0].positions() == positions;
+  return line.Runs[0].glyphIndexes() == FIndexes && line.Runs[0].positions() == FPositions;
 }
 
 bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
@@ -146,7 +148,7 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
       pairsSeenInLines = pairsSeenInLines && pair.SeenInLine;
     }
     FIndexes.push_back(glyph.Index);
-    FPositions.emplace_back(x, 0);
+    FPositions.push_back({x, FAscent});
     x += glyph.Advance;
   }
   const qreal width = x;
@@ -155,7 +157,7 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
   if (!pairsSeenInLines) {
     if (!LaidOutAlike(Text, width)) return false;
     for (qsizetype i = 1; i < Text.size(); ++i)
-      FPairs[(uint32_t{Text[i - 1].unicode()} << 16) | Text[i].unicode()].SeenInLine = true;
+      FPairs[PairKey(Text[i - 1].unicode(), Text[i].unicode())].SeenInLine = true;
   }
 
   // Where drawText places the line: aligned in Rect by its advance and its height.
@@ -172,12 +174,12 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
   // drawText takes the line's place to a 64th of a pixel, cut toward zero, before it adds the
   // advances; the glyphs' places are then whole 64ths, which the painter keeps as they are.
   const auto sixtyFourths = [](qreal v) { return static_cast<int>(v * 64) / qreal{64}; };
-  const QPointF origin(sixtyFourths(Rect.x() + left), sixtyFourths(Rect.y() + top) + FAscent);
+  const QPointF origin(sixtyFourths(Rect.x() + left), sixtyFourths(Rect.y() + top));
 
   QGlyphRun run;
   run.setRawFont(FRaw);
-  run.setGlyphIndexes(QList<quint32>(FIndexes.begin(), FIndexes.end()));
-  run.setPositions(QList<QPointF>(FPositions.begin(), FPositions.end()));
+  run.setGlyphIndexes(FIndexes);
+  run.setPositions(FPositions);
   // A line that does not fit is clipped to Rect, as drawText clips it.
   const bool clipped = width > Rect.width() || FHeight > Rect.height();
   if (clipped) {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 #include <QFont>
+#include <QList>
 #include <QPointF>
 #include <QRawFont>
 
@@ -59,6 +59,7 @@ class TLabelGlyphs {
   qreal FHeight = 0;
   std::unordered_map<char16_t, TGlyph> FGlyphs;
   std::unordered_map<uint32_t, TPair> FPairs;
-  std::vector<uint32_t> FIndexes;
-  std::vector<QPointF> FPositions;
+  // The line being drawn: its glyphs, and their places from the line's top left.
+  QList<quint32> FIndexes;
+  QList<QPointF> FPositions;
 };
