@@ -131,7 +131,7 @@ vintaro_stop_headless_sway() {
 # fails while sway has none. Asked of sway itself: a display number that appears in /tmp/.X11-unix
 # may be another server's, freed and taken again while tests run side by side.
 vintaro_sway_x11_display() {
-  local file="$XDG_RUNTIME_DIR/x11-display" deadline=$((SECONDS + 10))
+  local file="$XDG_RUNTIME_DIR/x11-display" deadline=$((SECONDS + ${VINTARO_DISPLAY_WAIT:-30}))
   rm -f "$file" "$file.new"
   swaymsg exec "printf '%s' \"\$DISPLAY\" >$file.new && mv $file.new $file" >/dev/null || return 1
   until [ -e "$file" ]; do
