@@ -304,6 +304,9 @@ const TClassInfo& TForm::StaticClass() {
 }
 
 TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FWindow(std::make_unique<Window>(*this)) {
+  // Controls made while the form is read measure their text in the form's font from the start,
+  // rather than loading the toolkit's own font for it only to drop it at Loaded.
+  FWindow->setFont(FFont.ToQFont());
   RegisterAccessibleForm(FWindow.get());
 }
 
@@ -455,7 +458,10 @@ void TForm::PictureChanged(const QRect& Area) {
   if (!FShape.isEmpty() && FShape.intersected(Area) == QRegion(Area)) return;
   // Coalesce: several pictures set in one handler give one recomputation, after it.
   FShapePending = true;
-  QTimer::singleShot(0, FWindow.get(), [this] { UpdateShape(); });
+  // Show may have done the recomputation in the meantime.
+  QTimer::singleShot(0, FWindow.get(), [this] {
+    if (FShapePending) UpdateShape();
+  });
 }
 
 void TForm::UpdateShape() {

@@ -6,6 +6,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/ListModel.h"
 
 namespace {
@@ -20,12 +21,22 @@ const TEnumInfo& ListBorderStyleNames() {
   return names;
 }
 
+QWidget* OwnerWindow(TComponent* Owner) {
+  auto* form = dynamic_cast<TForm*>(Owner);
+  return form ? form->Widget() : nullptr;
+}
+
 }  // namespace
 
 class TListView::View final : public QTableView {
  public:
   // Tab leaves the list for the next control rather than moving from cell to cell.
-  View() { setTabKeyNavigation(false); }
+  // Made inside its owner form's window (when it has one), the view and its headers measure
+  // their text in the form's font from the start. It stays hidden until it is given its place.
+  explicit View(QWidget* Parent) : QTableView(Parent) {
+    hide();
+    setTabKeyNavigation(false);
+  }
 };
 
 // TListColumn
@@ -155,7 +166,7 @@ TListView::TListView(TComponent* AOwner)
     : TControl(AOwner),
       FColumns(*this),
       FItems(*this),
-      FView(new View()),
+      FView(new View(OwnerWindow(AOwner))),
       FModel(new TListModel(FItems, FColumns, FView)) {
   FView->setModel(FModel);
   FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -222,6 +233,9 @@ void TListView::SetGridLines(bool Value) {
 }
 
 void TListView::ColumnsChanged() {
+  // While the form is read, each column's adding, caption and width would each reset the model
+  // and measure the header again; Loaded does it once, for the columns as read.
+  if (IsLoading()) return;
   FModel->Reset();
   for (int i = 0; i < FColumns.Count(); ++i)
     FView->horizontalHeader()->resizeSection(i, FColumns.Items(i)->Width());

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QTableView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,14 @@ TEST(StartupTest, BuildsTheMainWindowFromTheEmbeddedFormAndRunsFormCreate) {
   EXPECT_TRUE(window->DoubleBuffered());
   // The read-out's narrow face is there, registered from fonts-wine when fontconfig lacks it.
   EXPECT_EQ(QFontInfo(window->Widget()->font()).family(), "Tahoma");
+  // The list, its rows and its column captions, are in the window's font too.
+  auto* list = static_cast<QTableView*>(window->czasy->Widget());
+  for (const QWidget* part : {static_cast<QWidget*>(list), list->viewport(),
+                              static_cast<QWidget*>(list->horizontalHeader())}) {
+    const QFontInfo font(part->font());
+    EXPECT_EQ(font.family(), "Tahoma");
+    EXPECT_EQ(font.pixelSize(), 11);
+  }
   delete window;
 }
 
