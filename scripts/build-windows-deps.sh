@@ -9,10 +9,12 @@
 # entry for the main suite of the mirror already configured
 # (/etc/apt/sources.list.d/vintaro-src.sources).
 set -euo pipefail
+# A relative VINTARO_WINDOWS_DEPS is taken from where the script was started.
+prefix=${VINTARO_WINDOWS_DEPS:+$(realpath -m "$VINTARO_WINDOWS_DEPS")}
 cd "$(dirname "$0")/.."
 top=$PWD
 work=$top/build-windows
-prefix=$(realpath -m "${VINTARO_WINDOWS_DEPS:-$work/deps}")
+prefix=${prefix:-$work/deps}
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
 stamp=$prefix/vintaro-deps.stamp
 archives=(lib/libz.a lib/libpng16.a lib/libjpeg.a)
@@ -23,6 +25,7 @@ fail() {
   echo "build-windows-deps: $*" >&2
   exit 1
 }
+trap 'echo "build-windows-deps: stopped by the failed command at line $LINENO (message above); fix it and run again" >&2' ERR
 
 # Any change to the build steps or to the toolchain makes a new build.
 recipe=$(cat "$top/scripts/build-windows-deps.sh" "$toolchain" | sha256sum | cut -c1-16)
@@ -140,7 +143,8 @@ fetch_source() {
     index_ready=1
   fi
   version=$(apt-cache madison "$pkg" | awk -F' *[|] *' -v s=" $codename/main Sources" \
-    'index($3, s) == length($3) - length(s) + 1 { print $2; exit }')
+    'index($3, s) == length($3) - length(s) + 1 { print $2; exit }') \
+    || fail "apt-cache madison $pkg failed; run apt-get update and try again"
   [ -n "$version" ] || fail "apt-cache madison shows no $codename/main source of $pkg; check $src_list and run again"
   echo "Fetching $pkg=$version"
   tmp=$work/src/tmp.$pkg

@@ -4,21 +4,29 @@
 # Windows system DLLs only (no libstdc++, libgcc, libwinpthread or library DLL to ship beside it),
 # and runs it under Wine in a throwaway prefix. Run as root on Debian 12 (installs Wine).
 set -euo pipefail
+prefix=${VINTARO_WINDOWS_DEPS:+$(realpath -m "$VINTARO_WINDOWS_DEPS")}
 cd "$(dirname "$0")/.."
 top=$PWD
-prefix=$(realpath -m "${VINTARO_WINDOWS_DEPS:-$top/build-windows/deps}")
+export VINTARO_WINDOWS_DEPS=${prefix:-$top/build-windows/deps}
+prefix=$VINTARO_WINDOWS_DEPS
 build=$top/build-windows/smoke
 
 fail() {
   echo "windows-deps-smoke: $*" >&2
   exit 1
 }
+trap 'echo "windows-deps-smoke: stopped by the failed command at line $LINENO (message above); fix it and run again" >&2' ERR
 
 bash scripts/build-windows-deps.sh || fail "building the Windows libraries failed; see its message above"
 
 . scripts/deps.sh
 vintaro_require_packages wine wine64
 
+# The libraries CMake found are cached: another prefix needs a new build tree.
+if [ -f "$build/CMakeCache.txt" ] &&
+  [ "$(sed -n 's/^VINTARO_WINDOWS_DEPS:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$prefix" ]; then
+  rm -rf "$build"
+fi
 if ! nice -n 19 cmake -S tests/windows -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DVINTARO_WINDOWS_DEPS="$prefix" \
   >"$build.configure.log" 2>&1; then
@@ -45,7 +53,7 @@ while read -r dll; do
 done <<<"$imports"
 
 wineprefix=$(mktemp -d /tmp/vintaro-wine.XXXXXX)
-trap 'WINEPREFIX="$wineprefix" wineserver -k 2>/dev/null; rm -rf "$wineprefix"' EXIT
+trap 'WINEPREFIX="$wineprefix" wineserver -k 2>/dev/null || true; rm -rf "$wineprefix"' EXIT
 # A console program needs no display. mscoree and mshtml are off so that the first start does
 # not offer to install Mono and Gecko; that start (making the prefix) goes to a log, as it
 # complains of the 32-bit half of Wine, which is not installed and not needed.
