@@ -2,8 +2,6 @@
 // form description, and the event loop until the window closes.
 #include <cstdio>
 
-#include <QGuiApplication>
-
 #include "app/CommandLine.h"
 #include "app/EmbeddedForm.h"
 #include "app/ZelmorKod.h"
@@ -27,7 +25,7 @@ int main(int argc, char** argv) {
   RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
   Application().Initialize(argc, argv);
   Application().SetTitle(VINTARO_NAME);
-  QGuiApplication::setDesktopFileName(QStringLiteral(VINTARO_APP_ID));
+  Application().SetDesktopId(VINTARO_APP_ID);
   int code = 1;
   Application().Dispatch([&] {
     Application().CreateForm(ZelmorOkno);

@@ -11,6 +11,7 @@ int main() {
   RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
   Application().Initialize();
   Application().SetTitle(VINTARO_NAME);
+  Application().SetDesktopId(VINTARO_APP_ID);
   FirstPaintProbe probe([]() -> QWidget* {
     TForm* form = Application().MainForm();
     return form ? form->Widget() : nullptr;

@@ -247,6 +247,10 @@ void TApplication::SetTitle(const std::string& Value) {
   QApplication::setApplicationDisplayName(QString::fromStdString(Value));
 }
 
+void TApplication::SetDesktopId(const std::string& Value) {
+  QApplication::setDesktopFileName(QString::fromStdString(Value));
+}
+
 int TApplication::Run() {
   if (!FMainForm) return 0;
   FMainForm->Show();

@@ -33,6 +33,10 @@ class TApplication : public TComponent {
   void Initialize(int& Argc, char** Argv);
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value);
+  // The base name of the desktop entry that launches the program ("org.vintaro.vintaro" for
+  // org.vintaro.vintaro.desktop): by it the window system gives the windows the launcher's icon
+  // and name (on Wayland, it is the windows' app id).
+  void SetDesktopId(const std::string& Value);
 
   // Creates a form of class T owned by the application, stores it in Reference before its
   // description is read (handlers may use it from OnCreate on), reads the description and runs
