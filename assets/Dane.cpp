@@ -4,13 +4,11 @@
 #include <limits>
 #include <vector>
 
-#include <QByteArray>
-#include <QString>
-
 #include "platform/Exceptions.h"
 #include "platform/Filer.h"
 #include "platform/StrUtils.h"
 #include "platform/SysUtils.h"
+#include "platform/controls/Unicode.h"
 
 namespace {
 
@@ -72,15 +70,9 @@ bool SameDaneName(std::string_view A, std::string_view B) {
   if (i == A.size() || i == B.size()) return A.size() == B.size();
   if (static_cast<unsigned char>(A[i]) < 0x80 && static_cast<unsigned char>(B[i]) < 0x80)
     return false;
-  const QByteArray a = QByteArray::fromRawData(A.data(), static_cast<qsizetype>(A.size()));
-  const QByteArray b = QByteArray::fromRawData(B.data(), static_cast<qsizetype>(B.size()));
-  const QString wideA = QString::fromUtf8(a);
-  const QString wideB = QString::fromUtf8(b);
-  // Bytes that are not UTF-8 all decode to the same replacement character, which would make
-  // two different such names equal; such names are equal only as bytes with ASCII letters
-  // folded, which the loop has already answered.
-  if (wideA.toUtf8() != a || wideB.toUtf8() != b) return false;
-  return QString::compare(wideA, wideB, Qt::CaseInsensitive) == 0;
+  // The rest, with every letter's case ignored; names that are not UTF-8 are the same only as
+  // bytes with ASCII letters folded, which the loop has already answered.
+  return SameTextIgnoringCase(A, B);
 }
 
 std::string DaneRatioText(int32_t StoredSize, int32_t FullSize) {
