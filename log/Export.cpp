@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QPoint>
-#include <QWidget>
-
 #include "app/ZelmorKod.h"
 #include "log/ImageExport.h"
 #include "platform/Streams.h"
@@ -88,9 +85,9 @@ void WriteLogPicture(const TLogTexts& Log, double Dpi, const std::string& Path) 
 void TZelmorOkno::WyeksportujClick(TObject*) {
   // The menu opens just below the Save picture, also when its caption was clicked. The window
   // has no frame, so its client origin is its top-left corner on the screen.
-  const QPoint origin = Widget()->mapToGlobal(QPoint(0, 0));
-  ZapisPM->Popup(origin.x() + Wyeksportuj->Left(),
-                 origin.y() + Wyeksportuj->Top() + Wyeksportuj->Height());
+  const TPoint below =
+      ClientToScreen({Wyeksportuj->Left(), Wyeksportuj->Top() + Wyeksportuj->Height()});
+  ZapisPM->Popup(below.X, below.Y);
 }
 
 void TZelmorOkno::SaveasText1Click(TObject*) {

@@ -357,6 +357,11 @@ QWidget* TForm::Widget() const {
   return FWindow.get();
 }
 
+TPoint TForm::ClientToScreen(const TPoint& Point) const {
+  const QPoint global = FWindow->mapToGlobal(QPoint(Point.X, Point.Y));
+  return {global.x(), global.y()};
+}
+
 int32_t TForm::ClientWidth() const {
   return FWindow->width();
 }

@@ -18,6 +18,7 @@
 #include <QRegion>
 
 #include "platform/Classes.h"
+#include "platform/Types.h"
 #include "platform/controls/Graphics.h"
 
 class QWidget;
@@ -54,6 +55,8 @@ class TForm : public TComponent {
 
   int32_t Left = 0;
   int32_t Top = 0;
+  // Point, in the window's client area, as a point of the screen.
+  TPoint ClientToScreen(const TPoint& Point) const;
   int32_t ClientWidth() const;
   void SetClientWidth(int32_t Value);
   int32_t ClientHeight() const;
