@@ -23,8 +23,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <QImage>
-
 #include <benchmark/benchmark.h>
 
 #include "bench/OffscreenApplication.h"
@@ -133,12 +131,12 @@ struct PeerFiles {
     Dir = pattern;
     Ppm = Dir + "/log.ppm";
     Jpeg = Dir + "/log.jpg";
-    const QImage picture = DrawLogPicture(LargestLog(), kDpi);
+    const TBitmap picture = DrawLogPicture(LargestLog(), kDpi);
     std::FILE* file = std::fopen(Ppm.c_str(), "wb");
     if (file == nullptr) return;
-    std::fprintf(file, "P6\n%d %d\n255\n", picture.width(), picture.height());
-    for (int y = 0; y < picture.height(); ++y)
-      std::fwrite(picture.constScanLine(y), 1, static_cast<size_t>(picture.width()) * 3, file);
+    std::fprintf(file, "P6\n%d %d\n255\n", picture.Width(), picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+      std::fwrite(picture.ScanLine(y), 1, static_cast<size_t>(picture.Width()) * 3, file);
     Ready = std::fclose(file) == 0;
   }
   ~PeerFiles() {
@@ -194,9 +192,9 @@ void BM_WholeRasterExport(benchmark::State& State) {
   SetUpApplication();
   const TLogTexts& log = LargestLog();
   for (auto _ : State) {
-    const QImage picture = DrawLogPicture(log, kDpi);
+    const TBitmap picture = DrawLogPicture(log, kDpi);
     const std::vector<uint8_t> jpeg =
-        EncodeJPEG(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+        EncodeJPEG(picture.ScanLine(0), picture.Width(), picture.Height(), picture.BytesPerLine(),
                    ImageExportQuality);
     benchmark::DoNotOptimize(jpeg.data());
   }

@@ -4,28 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <string_view>
 #include <utility>
-
-#include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPoint>
-#include <QScreen>
-#include <QString>
 
 #include "platform/JPEGImage.h"
 #include "platform/Streams.h"
 
 namespace {
 
-// Everything the drawing needs to know about the text and the picture. Line k of the picture is
-// the header for k = 0 and row k - 1 after that; its line box starts at y = k x Pitch.
+// Everything the drawing needs to know about the picture. Line k of the picture is the header
+// for k = 0 and row k - 1 after that; its line box starts at y = k x Pitch.
 struct TLayout {
-  QFont Font;
-  int Ascent = 0;
   int LineHeight = 0;
   int Pitch = 0;
   // How far a line's glyphs may reach beyond its line box, above or below.
@@ -34,19 +23,15 @@ struct TLayout {
   int64_t Height = 0;
 };
 
-TLayout LayoutOf(const TLogTexts& Log, double Dpi) {
+// Gives Canvas the picture's font and lays the picture out in it.
+TLayout LayoutOf(const TLogTexts& Log, double Dpi, TCanvas& Canvas) {
   TLayout layout;
-  const int pixelSize = ImageExportPixelSize(Dpi);
-  layout.Font = ImageExportFont(pixelSize);
-  // Qt's own ascent, rounded to whole pixels: where Qt itself puts the baseline of a text
-  // aligned to the top of a box (drawText with Qt::AlignTop draws the very same pixels).
-  layout.Ascent = QFontMetrics(layout.Font).ascent();
-  layout.LineHeight = ImageExportLineHeight(layout.Font);
+  layout.LineHeight = SelectImageExportFont(Canvas, Dpi);
   layout.Pitch = layout.LineHeight + 8;
   // The glyphs of a text face stay within its ascent and descent bar a pixel or so of accents,
   // hinting and antialiasing; a whole em beyond the line box on either side is ample, also for
   // a glyph taken from a fallback font.
-  layout.Overhang = pixelSize;
+  layout.Overhang = ImageExportPixelSize(Dpi);
   const auto rows = static_cast<int64_t>(Log.Rows.size());
   layout.Lines = rows == 0 ? 0 : rows + 1;
   layout.Height = ImageExportHeight(rows, layout.LineHeight);
@@ -57,42 +42,32 @@ const std::array<std::string_view, 3>& TextsOf(const TLogTexts& Log, int64_t Lin
   return Line == 0 ? Log.Captions : Log.Rows[static_cast<size_t>(Line - 1)];
 }
 
-// Draws lines First to End - 1 onto Target, whose top row is row Top of the picture. The order
+// Draws lines First to End - 1 onto Canvas, whose top row is row Top of the picture. The order
 // is always the picture's own (line by line, left to right), so that where glyphs of different
 // texts meet, they are blended in the same order whatever part of the picture is drawn.
-void DrawLines(QImage& Target, int64_t Top, const TLayout& Layout, const TLogTexts& Log,
+void DrawLines(TCanvas& Canvas, int64_t Top, const TLayout& Layout, const TLogTexts& Log,
                int64_t First, int64_t End) {
-  QPainter painter(&Target);
-  painter.setFont(Layout.Font);
-  painter.setPen(Qt::black);
   for (int64_t line = First; line < End; ++line) {
     const int y = static_cast<int>(line * Layout.Pitch - Top);
     const auto& texts = TextsOf(Log, line);
     for (int column = 0; column < 3; ++column) {
       const std::string_view text = texts[static_cast<size_t>(column)];
-      if (text.empty()) continue;
-      painter.drawText(QPoint(ImageExportColumns[column], y + Layout.Ascent),
-                       QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+      if (!text.empty()) Canvas.TextOut(ImageExportColumns[column], y, text);
     }
   }
 }
 
-// 0xFFFFFFFF is white in Qt's 32-bit format (0xffRRGGBB).
-void Whiten(QImage& Image) {
-  std::memset(Image.bits(), 0xFF, static_cast<size_t>(Image.sizeInBytes()));
+// The bitmap to draw on, in the 32-bit format: text is drawn into that about twice as fast as
+// into 24-bit RGB, which Qt only reaches through its generic, pixel-converting path; the rows
+// are turned into RGB bytes afterwards. Sized, it is white; its brush whitens it again.
+TBitmap DrawingBitmap() {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.Canvas()->Brush()->Color = clWhite;
+  return bitmap;
 }
 
-// A white image to draw on, or std::bad_alloc when Qt cannot have the memory. Qt draws text
-// into its 32-bit format about twice as fast as into 24-bit RGB, which it only reaches through
-// its generic, pixel-converting path; the rows are turned into RGB bytes afterwards.
-QImage WhiteImage(int Width, int Height) {
-  QImage image(Width, Height, QImage::Format_RGB32);
-  if (image.isNull()) throw std::bad_alloc();
-  Whiten(image);
-  return image;
-}
-
-// The R, G, B bytes of Width pixels of a row in Qt's 32-bit format. Most of the picture is
+// The R, G, B bytes of Width pixels of a row in the 32-bit format. Most of the picture is
 // white, so four pixels at a time are first checked for that.
 void ToRgb(const uint8_t* Row, uint8_t* Out, int Width) {
   const auto* in = reinterpret_cast<const uint32_t*>(Row);
@@ -138,11 +113,6 @@ class TByteSink : public TStream {
 
 }  // namespace
 
-double ScreenLogicalDpi() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-}
-
 int ImageExportPixelSize(double Dpi) {
   if (!(Dpi > 0) || !std::isfinite(Dpi)) Dpi = 96;
   const double pixels = std::floor(12.0 * Dpi / 72.0 + 0.5);
@@ -151,20 +121,16 @@ int ImageExportPixelSize(double Dpi) {
   return static_cast<int>(std::clamp(pixels, 1.0, 1000.0));
 }
 
-QFont ImageExportFont(int PixelSize) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(PixelSize);
-  font.setWeight(QFont::Normal);
-  font.setStyle(QFont::StyleNormal);
+int SelectImageExportFont(TCanvas& Canvas, double Dpi) {
+  TFont& font = *Canvas.Font();
+  font.Name = "Arial";
+  font.Height = -ImageExportPixelSize(Dpi);
+  font.Style = 0;
+  font.Color = clBlack;
   // Grey antialiasing whatever the desktop's setting: colour fringes made for the subpixels of
   // one screen have no place in a picture file.
-  font.setStyleStrategy(QFont::NoSubpixelAntialias);
-  return font;
-}
-
-int ImageExportLineHeight(const QFont& Font) {
-  const QFontMetricsF metrics(Font);
-  return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+  font.Quality = fqAntialiased;
+  return Canvas.TextHeight("");
 }
 
 int64_t ImageExportHeight(int64_t RowCount, int LineHeight) {
@@ -173,16 +139,20 @@ int64_t ImageExportHeight(int64_t RowCount, int LineHeight) {
   return (RowCount + 1) * (LineHeight + 8) + 24;
 }
 
-QImage DrawLogPicture(const TLogTexts& Log, double Dpi) {
-  const TLayout layout = LayoutOf(Log, Dpi);
+TBitmap DrawLogPicture(const TLogTexts& Log, double Dpi) {
   // Drawn in the same 32-bit format as the export's bands, so the pixels are the same.
-  QImage picture = WhiteImage(ImageExportWidth, static_cast<int>(layout.Height));
-  DrawLines(picture, 0, layout, Log, 0, layout.Lines);
-  return picture.convertToFormat(QImage::Format_RGB888);
+  TBitmap picture = DrawingBitmap();
+  const TLayout layout = LayoutOf(Log, Dpi, *picture.Canvas());
+  picture.SetSize(ImageExportWidth, static_cast<int>(layout.Height));
+  DrawLines(*picture.Canvas(), 0, layout, Log, 0, layout.Lines);
+  picture.SetPixelFormat(pf24bit);
+  return picture;
 }
 
 std::vector<uint8_t> EncodeLogPicture(const TLogTexts& Log, double Dpi, int BandHeight) {
-  const TLayout layout = LayoutOf(Log, Dpi);
+  TBitmap strip = DrawingBitmap();
+  TCanvas& canvas = *strip.Canvas();
+  const TLayout layout = LayoutOf(Log, Dpi, canvas);
   // libjpeg refuses a picture over 65500 pixels high here, before anything is drawn; a height
   // beyond int is only ever that case.
   const int height =
@@ -191,7 +161,7 @@ std::vector<uint8_t> EncodeLogPicture(const TLogTexts& Log, double Dpi, int Band
   TJPEGEncoder encoder(out, ImageExportWidth, height, ImageExportQuality);
 
   const int band = std::clamp(BandHeight, 1, height);
-  QImage strip = WhiteImage(ImageExportWidth, band);
+  strip.SetSize(ImageExportWidth, band);
   // The band's rows as the encoder takes them, 3 bytes a pixel.
   const size_t rowBytes = size_t{3} * ImageExportWidth;
   std::vector<uint8_t> rgb(rowBytes * static_cast<size_t>(band));
@@ -199,7 +169,7 @@ std::vector<uint8_t> EncodeLogPicture(const TLogTexts& Log, double Dpi, int Band
   for (int y = 0; y < band; ++y) rows[static_cast<size_t>(y)] = &rgb[rowBytes * y];
   for (int top = 0; top < height; top += band) {
     const int count = std::min(band, height - top);
-    if (top > 0) Whiten(strip);
+    if (top > 0) canvas.FillRect({0, 0, ImageExportWidth, band});
     // The lines whose glyphs can reach rows top to top + count - 1: a line box [y, y + h)
     // grown by the overhang on both sides must meet the band. Integer division may take in
     // one line more at either end, which draws nothing into the band.
@@ -207,9 +177,8 @@ std::vector<uint8_t> EncodeLogPicture(const TLogTexts& Log, double Dpi, int Band
     const int64_t first = std::max<int64_t>(0, (top - reachAbove) / layout.Pitch);
     const int64_t end =
         std::min<int64_t>(layout.Lines, (top + count + layout.Overhang) / layout.Pitch + 1);
-    if (first < end) DrawLines(strip, top, layout, Log, first, end);
-    for (int y = 0; y < count; ++y)
-      ToRgb(strip.constScanLine(y), &rgb[rowBytes * y], ImageExportWidth);
+    if (first < end) DrawLines(canvas, top, layout, Log, first, end);
+    for (int y = 0; y < count; ++y) ToRgb(strip.ScanLine(y), &rgb[rowBytes * y], ImageExportWidth);
     encoder.WriteRows(rows.data(), count);
   }
   encoder.Finish();

@@ -158,7 +158,8 @@ TEST_F(ExportTest, SaveAsImageWritesTheLogsPictureAndAddsTheExtension) {
   EXPECT_TRUE(Shown.empty());
   QImage picture(QString::fromStdString(In("picture.jpg")), "JPG");
   ASSERT_FALSE(picture.isNull());
-  const int h = ImageExportLineHeight(ImageExportFont(ImageExportPixelSize(ScreenLogicalDpi())));
+  TBitmap measure;
+  const int h = SelectImageExportFont(*measure.Canvas(), ScreenLogicalDpi());
   EXPECT_EQ(picture.size(), QSize(560, 4 * (h + 8) + 24));
   EXPECT_EQ(Rows(), before);
 }

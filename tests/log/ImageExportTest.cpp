@@ -69,9 +69,18 @@ OwnedLog AwkwardLog() {
 
 // The reference: the whole picture drawn at once and encoded in one go.
 ByteVector WholeRasterJpeg(const TLogTexts& Log, double Dpi) {
-  const QImage picture = DrawLogPicture(Log, Dpi);
-  return EncodeJPEG(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+  const TBitmap picture = DrawLogPicture(Log, Dpi);
+  return EncodeJPEG(picture.ScanLine(0), picture.Width(), picture.Height(), picture.BytesPerLine(),
                     ImageExportQuality);
+}
+
+// The whole picture drawn at once, as an image to look at.
+QImage DrawnPicture(const TLogTexts& Log, double Dpi) {
+  const TBitmap picture = DrawLogPicture(Log, Dpi);
+  EXPECT_EQ(picture.PixelFormat(), pf24bit);
+  return QImage(picture.ScanLine(0), picture.Width(), picture.Height(),
+                static_cast<qsizetype>(picture.BytesPerLine()), QImage::Format_RGB888)
+      .copy();
 }
 
 QImage DecodeJpeg(const ByteVector& Bytes) {
@@ -149,13 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The geometry everything else builds on: Arial comes out as Liberation Sans, and its line
 // height is 18 at 96 dpi (so 2517 rows are the most a picture holds) and 23 at 120.
 TEST(ImageExportTest, ArialLineHeightAt96And120Dpi) {
-  const QFont font = ImageExportFont(ImageExportPixelSize(96));
+  TBitmap bitmap;
+  EXPECT_EQ(SelectImageExportFont(*bitmap.Canvas(), 96), 18);
+  const QFont font = bitmap.Canvas()->Font()->ToQFont();
   EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
   EXPECT_EQ(QFontInfo(font).pixelSize(), 16);
   EXPECT_FALSE(QFontInfo(font).bold());
   EXPECT_FALSE(QFontInfo(font).italic());
-  EXPECT_EQ(ImageExportLineHeight(font), 18);
-  EXPECT_EQ(ImageExportLineHeight(ImageExportFont(ImageExportPixelSize(120))), 23);
+  EXPECT_EQ(SelectImageExportFont(*bitmap.Canvas(), 120), 23);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,7 +173,7 @@ TEST(ImageExportTest, ArialLineHeightAt96And120Dpi) {
 
 TEST(ImageExportTest, EmptyLogIsTwelveWhiteRowsWithoutHeader) {
   const OwnedLog log;
-  const QImage drawn = DrawLogPicture(log.Texts(), 96);
+  const QImage drawn = DrawnPicture(log.Texts(), 96);
   EXPECT_EQ(drawn.size(), QSize(560, 12));
   EXPECT_TRUE(InkIn(drawn, drawn.rect()).isEmpty());
 
@@ -176,7 +186,7 @@ TEST(ImageExportTest, EmptyLogIsTwelveWhiteRowsWithoutHeader) {
 // 96 dpi), starting at its column; every other pixel stays white.
 TEST(ImageExportTest, TextsSitInTheirLineBoxesAtTheirColumns) {
   const OwnedLog log = StopwatchLog(3);
-  const QImage picture = DrawLogPicture(log.Texts(), 96);
+  const QImage picture = DrawnPicture(log.Texts(), 96);
   ASSERT_EQ(picture.size(), QSize(560, 128));
   const int h = 18;
   const int columns[] = {12, 90, 220};
@@ -210,7 +220,7 @@ TEST(ImageExportTest, TextsSitInTheirLineBoxesAtTheirColumns) {
 // them, nothing shifted or flipped.
 TEST(ImageExportTest, JpegShowsTheDrawnPicture) {
   const OwnedLog log = StopwatchLog(3);
-  const QImage drawn = DrawLogPicture(log.Texts(), 96);
+  const QImage drawn = DrawnPicture(log.Texts(), 96);
   const QImage decoded = DecodeJpeg(EncodeLogPicture(log.Texts(), 96));
   ASSERT_EQ(decoded.size(), drawn.size());
   int solid = 0;
@@ -232,7 +242,7 @@ TEST(ImageExportTest, JpegShowsTheDrawnPicture) {
 TEST(ImageExportTest, EmptyTimeTextDrawsNothingInItsColumn) {
   OwnedLog log = StopwatchLog(2);
   log.Rows[1][1].clear();
-  const QImage picture = DrawLogPicture(log.Texts(), 96);
+  const QImage picture = DrawnPicture(log.Texts(), 96);
   const int y = 26 * 2;
   EXPECT_TRUE(InkIn(picture, QRect(90, y, 130, 18)).isEmpty());
   EXPECT_FALSE(InkIn(picture, QRect(12, y, 78, 18)).isEmpty());
@@ -245,7 +255,7 @@ TEST(ImageExportTest, EmptyTimeTextDrawsNothingInItsColumn) {
 TEST(ImageExportTest, LongTextIsCutAtTheRightEdge) {
   OwnedLog log = StopwatchLog(2);
   log.Rows[0][2] = std::string(200, 'W');
-  const QImage picture = DrawLogPicture(log.Texts(), 96);
+  const QImage picture = DrawnPicture(log.Texts(), 96);
   const QRect ink = InkIn(picture, QRect(220, 26, 340, 18));
   EXPECT_EQ(ink.right(), 559);
   EXPECT_EQ(InkIn(picture, QRect(220, 26 + 18, 340, 8)), QRect());
@@ -258,12 +268,14 @@ TEST(ImageExportTest, LongTextIsCutAtTheRightEdge) {
 TEST(ImageExportTest, TextBytesAreLatin1) {
   OwnedLog log = StopwatchLog(1);
   log.Rows[0][2] = "Caf\xE9";
-  const QImage picture = DrawLogPicture(log.Texts(), 96);
+  const QImage picture = DrawnPicture(log.Texts(), 96);
 
+  TBitmap bitmap;
+  SelectImageExportFont(*bitmap.Canvas(), 96);
   QImage expected(560, 76, QImage::Format_RGB888);
   expected.fill(Qt::white);
   QPainter painter(&expected);
-  painter.setFont(ImageExportFont(16));
+  painter.setFont(bitmap.Canvas()->Font()->ToQFont());
   painter.setPen(Qt::black);
   painter.drawText(QPoint(220, 26 + QFontMetrics(painter.font()).ascent()),
                    QString("Caf") + QChar(0xE9));
