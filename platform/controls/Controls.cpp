@@ -193,13 +193,15 @@ void TControl::SetAccessible(TAccessibleRole Role, const std::string& Name,
   InstallAccessibleControls();
 }
 
+QWidget* WidgetOf(TComponent* Component) {
+  if (auto* form = dynamic_cast<TForm*>(Component)) return form->Widget();
+  if (auto* control = dynamic_cast<TControl*>(Component)) return control->Widget();
+  return nullptr;
+}
+
 void TControl::SetParentComponent(TComponent* Parent) {
   FParent = Parent;
-  QWidget* parentWidget = nullptr;
-  if (auto* form = dynamic_cast<TForm*>(Parent))
-    parentWidget = form->Widget();
-  else if (auto* control = dynamic_cast<TControl*>(Parent))
-    parentWidget = control->Widget();
+  QWidget* parentWidget = WidgetOf(Parent);
   if (FWidget && parentWidget) {
     FWidget->setParent(parentWidget);
     FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);

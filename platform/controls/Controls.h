@@ -47,6 +47,10 @@ inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crHandPoint = -21;
 const TIdentMap& CursorIdents();
 
+// The widget a component shows itself in: a form's window or a control's widget; none for
+// anything else.
+QWidget* WidgetOf(TComponent* Component);
+
 class TControl : public TComponent {
   VCL_CLASS(TControl, TComponent)
 

@@ -6,7 +6,6 @@
 
 #include "platform/Exceptions.h"
 #include "platform/controls/Application.h"
-#include "platform/controls/Forms.h"
 #include "platform/controls/ListModel.h"
 
 namespace {
@@ -21,18 +20,13 @@ const TEnumInfo& ListBorderStyleNames() {
   return names;
 }
 
-QWidget* OwnerWindow(TComponent* Owner) {
-  auto* form = dynamic_cast<TForm*>(Owner);
-  return form ? form->Widget() : nullptr;
-}
-
 }  // namespace
 
 class TListView::View final : public QTableView {
  public:
   // Tab leaves the list for the next control rather than moving from cell to cell.
-  // Made inside its owner form's window (when it has one), the view and its headers measure
-  // their text in the form's font from the start. It stays hidden until it is given its place.
+  // Made inside its owner's widget (the form's window), the view and its headers measure their
+  // text in the form's font from the start. It stays hidden until it is given its place.
   explicit View(QWidget* Parent) : QTableView(Parent) {
     hide();
     setTabKeyNavigation(false);
@@ -166,7 +160,7 @@ TListView::TListView(TComponent* AOwner)
     : TControl(AOwner),
       FColumns(*this),
       FItems(*this),
-      FView(new View(OwnerWindow(AOwner))),
+      FView(new View(WidgetOf(AOwner))),
       FModel(new TListModel(FItems, FColumns, FView)) {
   FView->setModel(FModel);
   FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
