@@ -6,9 +6,7 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -19,6 +17,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "platform/controls/ResourceIcon.h"
 
 namespace {
 
@@ -222,10 +221,7 @@ void TApplication::Initialize() {
 void TApplication::SetIconFromResource() {
   // The executable's icon: one picture per size under :/icon/, each window's icon unless it
   // sets its own.
-  QIcon icon;
-  for (const QFileInfo& file : QDir(QStringLiteral(":/icon")).entryInfoList(QDir::Files))
-    icon.addFile(file.filePath());
-  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  SetApplicationIcon();
 }
 
 bool TApplication::LoadToolkitTranslations(const std::string& LocaleName) {
@@ -285,7 +281,10 @@ void TApplication::HandleException(const std::exception& E) {
     return;
   }
   QWidget* parent = FMainForm ? FMainForm->Widget() : nullptr;
-  QMessageBox::critical(parent, QString::fromStdString(FTitle), QString::fromStdString(message));
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(FTitle),
+                  QString::fromStdString(message), QMessageBox::Ok, parent);
+  GiveApplicationIcon(box);
+  box.exec();
 }
 
 TApplication& Application() {

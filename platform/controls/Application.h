@@ -67,7 +67,8 @@ class TApplication : public TComponent {
   // Initialize loads the user's.
   bool LoadToolkitTranslations(const std::string& LocaleName);
   // Gives every window the executable's icon, from the pictures under the resource path
-  // :/icon/ (one per size); without them, the platform's default. Initialize calls it.
+  // :/icon/ (one per size); without them, the platform's default. Initialize calls it. (On X11
+  // the windows take it one by one: the forms after their first frame, the dialogs as they open.)
   void SetIconFromResource();
 
   // Runs an event handler, turning an exception into the default error display.

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/controls/ResourceIcon.h"
+
 const TClassInfo& TSaveDialog::StaticClass() {
   static const TClassInfo info =
       BuildClassInfo<TSaveDialog, TComponent>("TSaveDialog", [](auto& c) {
@@ -57,6 +59,8 @@ bool TSaveDialog::Execute() {
     dialog.setDirectory(last.absolutePath());
     dialog.selectFile(last.fileName());
   }
+  // Qt's own dialog is a window of the program's (a desktop's native one is not).
+  if (!UseLatestCommonDialogs) GiveApplicationIcon(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

@@ -25,6 +25,7 @@
 #include "platform/controls/Accessible.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/ResourceIcon.h"
 #include "platform/controls/WindowSystem.h"
 
 namespace {
@@ -434,6 +435,12 @@ void TForm::Show() {
 void TForm::ExposureChanged() {
   const QWindow* handle = FWindow->windowHandle();
   const bool hidden = FShown && !(handle && handle->isExposed());
+  // The window's icon follows its first frame, which Qt draws and sends as this exposure is
+  // handled: the desktop needs the icon no sooner, and the frame should not wait for it.
+  if (FShown && !hidden && !FIconGiven) {
+    FIconGiven = true;
+    QTimer::singleShot(0, FWindow.get(), [this] { GiveApplicationIcon(*FWindow); });
+  }
   if (hidden == FHidden) return;
   FHidden = hidden;
   if (OnHiddenChange) Application().Dispatch([this] { OnHiddenChange(this); });

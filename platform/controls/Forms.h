@@ -146,4 +146,5 @@ class TForm : public TComponent {
   std::optional<std::pair<Qt::MouseButton, QPoint>> FPress;
   QRegion FShape;
   bool FShapePending = false;
+  bool FIconGiven = false;
 };

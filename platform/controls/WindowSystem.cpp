@@ -1,8 +1,11 @@
 #include "platform/controls/WindowSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -81,6 +84,47 @@ bool WindowsComposited() {
       connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
   return owner && owner->owner != XCB_WINDOW_NONE;
 #else
+  return false;
+#endif
+}
+
+bool OnX11() {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool AddX11WindowIcon(const QWindow& Window, int Width, int Height,
+                      const std::function<void(int Y, uint32_t* Row)>& FillRow, bool First) {
+#ifdef VINTARO_HAVE_XCB
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || Width <= 0 || Height <= 0) return false;
+  static const char name[] = "_NET_WM_ICON";
+  const auto atom = Owned(xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr));
+  if (!atom) return false;
+  const auto window = static_cast<xcb_window_t>(Window.winId());
+  const auto append = [&](uint8_t Mode, const std::vector<uint32_t>& Words) {
+    xcb_change_property(connection, Mode, window, atom->atom, XCB_ATOM_CARDINAL, 32,
+                        static_cast<uint32_t>(Words.size()), Words.data());
+  };
+  // The width and the height, then the rows, sent a few at a time: a whole picture is never
+  // held here, nor in the connection's buffer.
+  std::vector<uint32_t> words = {static_cast<uint32_t>(Width), static_cast<uint32_t>(Height)};
+  append(First ? XCB_PROP_MODE_REPLACE : XCB_PROP_MODE_APPEND, words);
+  const int rowsAtOnce = std::max(1, 4096 / Width);
+  for (int y = 0; y < Height; y += rowsAtOnce) {
+    const int rows = std::min(rowsAtOnce, Height - y);
+    words.resize(static_cast<size_t>(rows) * Width);
+    for (int i = 0; i < rows; ++i) FillRow(y + i, words.data() + static_cast<size_t>(i) * Width);
+    append(XCB_PROP_MODE_APPEND, words);
+  }
+  xcb_flush(connection);
+  return true;
+#else
+  (void)Window;
+  (void)Width;
+  (void)Height;
+  (void)FillRow;
+  (void)First;
   return false;
 #endif
 }

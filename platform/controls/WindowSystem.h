@@ -2,6 +2,9 @@
 // or known from the platform Qt runs on.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include <Qt>
 
 class QWindow;
@@ -22,3 +25,12 @@ bool ProgramsPlaceWindows();
 // Whether the compositor tells each window when to draw its next frame (Wayland's frame
 // callbacks): paints beyond one per frame are never seen there.
 bool CompositorPacesFrames();
+
+// Whether the windows are X11's (Qt's xcb platform).
+bool OnX11();
+
+// On X11, adds a picture of Width x Height to Window's icon property (_NET_WM_ICON), or with
+// First makes it the only one: FillRow writes row Y's pixels as 32-bit ARGB words, not
+// premultiplied. False where there is no X11 display.
+bool AddX11WindowIcon(const QWindow& Window, int Width, int Height,
+                      const std::function<void(int Y, uint32_t* Row)>& FillRow, bool First);

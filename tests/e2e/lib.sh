@@ -211,6 +211,13 @@ wait_for_window() { # wait_for_window NAME-PATTERN: the id of a visible window w
   done
   return 1
 }
+# The sizes in a window's icon property, "16 24 ... 256", as the window manager reads them.
+icon_sizes() { # icon_sizes WINDOW
+  xprop -len 4000000 -id "$1" _NET_WM_ICON 2>/dev/null |
+    sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1/p' | tr '\n' ' ' | sed 's/ $//'
+}
+# Every size of the application's icon, 16 to 256 pixels.
+has_every_icon_size() { [ "$(icon_sizes "$1")" = "16 24 32 48 64 128 256" ]; }
 second_window() { # the id of a visible window of the program other than the main one
   xdotool search --onlyvisible --classname vintaro 2>/dev/null | grep -vx "$window" | head -n 1
 }
@@ -229,6 +236,7 @@ save_as() { # save_as KEY NAME
   local dialog
   dialog=$(wait_for_window 'Save') || fail "no save dialog"
   wait_until active_is "$dialog" || fail "the save dialog never became active"
+  has_every_icon_size "$dialog" || fail "the save dialog's icon has the sizes: $(icon_sizes "$dialog")"
   shot "dialog-$1" >/dev/null
   xdotool key ctrl+a
   xdotool type --delay 40 "$2"

@@ -25,6 +25,9 @@ dot=$(convert "$file" -crop "1x1+$((X + 108))+$((Y + 275))" +repage -format "%[f
 read -r r g b <<<"$dot"
 [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "the dot does not cover the hand's pivot ($dot)"
 echo "ok: the dot covers the hand's pivot"
+# The window's icon, for the taskbar and the window switcher, follows its first frame.
+wait_until has_every_icon_size "$window" || fail "the window's icon has the sizes: $(icon_sizes "$window")"
+echo "ok: the window's icon has every size, 16 to 256 pixels"
 
 # A press on the read-out (which the dial picture covers) moves the window: the window manager
 # takes over once the pointer has gone the drag distance. With the right or the middle button
