@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EmbeddedForm.h"
 #include "app/ZelmorKod.h"
+#include "assets/DanePrefetch.h"
 #include "platform/controls/Application.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
       break;
   }
   RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
+  // The background picture, the window's largest, inflates while the toolkit starts.
+  DecodeStoredItemAhead(ZelmorKodForm, ZelmorKodFormSize, "Grafika", "tlo");
   Application().Initialize(argc, argv);
   Application().SetTitle(VINTARO_NAME);
   Application().SetDesktopId(VINTARO_APP_ID);

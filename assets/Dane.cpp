@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "assets/DanePrefetch.h"
 #include "platform/Exceptions.h"
 #include "platform/Filer.h"
 #include "platform/StrUtils.h"
@@ -222,6 +225,15 @@ void TDaneItem::SetCompression(TCompressionLevel Value) {
 
 void TDaneItem::ChangeLevel(TCompressionLevel Value) {
   if (Value == FCompression) return;
+  // The content may have been decoded ahead (DanePrefetch.h): taken only where no handler could
+  // tell the difference, as the decoding below fires them all.
+  if (Value == clNone && !OnBeforeSave && !OnAfterSave && !OnBeforeLoad && !OnAfterLoad) {
+    if (std::optional<std::vector<uint8_t>> content = TakeDecodedAhead(FData)) {
+      FCompression = clNone;
+      FData.Adopt(std::move(*content));
+      return;
+    }
+  }
   TMemoryStream content;
   // Decoding fails before anything has changed: the bytes and the level stay as they were.
   Save(&content, &content);
@@ -286,17 +298,22 @@ void TDaneItem::Save(TStream* Target, TMemoryStream* Temporary) {
   FData.SetPosition(0);
   OnBeforeSave(this, Target);
   if (FCompression != clNone && FData.Size() > 0) {
-    const uint64_t mostContent = static_cast<uint64_t>(FData.Size()) * kMaxDeflateRatio;
-    TDecompressionStream decompressor(FData);
-    const int32_t size = ReadInt32(decompressor);
-    if (size < 0 || static_cast<uint64_t>(size) + 4 > mostContent)
-      throw EReadError(Format(SInvalidContentSize, size));
-    if (Temporary) Temporary->Reserve(Temporary->Position() + size);
-    if (size != 0) Target->CopyFrom(decompressor, size);
+    DecodeStoredContent(FData, *Target, Temporary);
   } else {
     Target->CopyFrom(FData, 0);
   }
   OnAfterSave(this);
+}
+
+void DecodeStoredContent(TMemoryStream& Stored, TStream& Target, TMemoryStream* Reserve) {
+  const uint64_t mostContent =
+      static_cast<uint64_t>(Stored.Size() - Stored.Position()) * kMaxDeflateRatio;
+  TDecompressionStream decompressor(Stored);
+  const int32_t size = ReadInt32(decompressor);
+  if (size < 0 || static_cast<uint64_t>(size) + 4 > mostContent)
+    throw EReadError(Format(SInvalidContentSize, size));
+  if (Reserve) Reserve->Reserve(Reserve->Position() + size);
+  if (size != 0) Target.CopyFrom(decompressor, size);
 }
 
 void TDaneItem::DefineProperties(TFiler& Filer) {

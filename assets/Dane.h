@@ -32,6 +32,11 @@ inline constexpr const char* SDuplicateDaneName = "Taka nazwa danych już istnie
 // (Polish ones included), as the user's locale compares them.
 bool SameDaneName(std::string_view A, std::string_view B);
 
+// Writes the content that compressed stored bytes hold (the zlib stream that TDaneItem describes,
+// read from Stored's position) to Target at its position. Damaged bytes throw as GetStream does.
+// Reserve, when given, is made room in for the whole content once its size is known.
+void DecodeStoredContent(TMemoryStream& Stored, TStream& Target, TMemoryStream* Reserve);
+
 // The stored size as a percentage of the full size, with two decimals and the process's decimal
 // separator ("19.09%"), or "100%" when the full size is 0.
 std::string DaneRatioText(int32_t StoredSize, int32_t FullSize);

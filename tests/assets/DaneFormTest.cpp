@@ -1,5 +1,6 @@
 // The asset store in a form description: the bytes the form writer writes for it, the form
 // reader building it back, damaged values in a form, and the main window's own store.
+#include <optional>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -8,6 +9,7 @@
 
 #include "app/EmbeddedForm.h"
 #include "assets/Dane.h"
+#include "assets/DanePrefetch.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
 #include "platform/FormWriter.h"
@@ -156,6 +158,94 @@ TEST(DaneFormTest, ADamagedStoredItemStopsTheFormWithItsPlace) {
       MessageOf<EReadError>([&] { ReadComponentRes(form, bytes.data(), bytes.size()); });
   EXPECT_NE(message.find("Grafika.StoredItems[0].StoredItem"), std::string::npos) << message;
   EXPECT_NE(message.find("Invalid size of stored item data (0)"), std::string::npos) << message;
+}
+
+// A form whose store holds the compressed item "tlo" with Content, and the plain item "wskaz".
+Bytes FormWithCompressedItem(const std::string& Content) {
+  TStoreForm form;
+  form.Grafika = new TDane(&form);
+  form.Grafika->SetName("Grafika");
+  TDaneItem& tlo = AddItem(*form.Grafika, "tlo");
+  tlo.SetCompression(clMax);
+  Load(tlo, Content);
+  TDaneItem& wskaz = AddItem(*form.Grafika, "wskaz");
+  wskaz.SetCompression(clNone);
+  Load(wskaz, "PNG!!");
+  return WriteComponentRes(form);
+}
+
+// The content decoded ahead is taken for exactly the stored bytes decoded, once, and GetStream
+// gives the same content and level with it as without it.
+TEST(DaneFormTest, AnItemDecodedAheadIsTakenOnceForItsOwnBytes) {
+  const std::string bmp = "BM" + std::string(30000, 'x') + "end";
+  const Bytes written = FormWithCompressedItem(bmp);
+  for (const bool ahead : {false, true}) {
+    if (ahead) DecodeStoredItemAhead(written.data(), written.size(), "Grafika", "TLO");
+    TStoreForm form;
+    ReadComponentRes(form, written.data(), written.size());
+    TDaneItem& tlo = *form.Grafika->ItemByName("tlo");
+    EXPECT_EQ(Content(tlo), bmp) << ahead;
+    EXPECT_EQ(tlo.Compression(), clNone) << ahead;
+    EXPECT_EQ(tlo.Size(), static_cast<int32_t>(bmp.size())) << ahead;
+    EXPECT_EQ(Content(*form.Grafika->ItemByName("wskaz")), "PNG!!") << ahead;
+  }
+
+  // Other bytes than those decoded get nothing; the same bytes get the content once.
+  DecodeStoredItemAhead(written.data(), written.size(), "Grafika", "tlo");
+  TStoreForm form;
+  ReadComponentRes(form, written.data(), written.size());
+  TMemoryStream other;
+  other.WriteBuffer("zlib?", 5);
+  EXPECT_FALSE(TakeDecodedAhead(other));
+  TDaneItem& tlo = *form.Grafika->ItemByName("tlo");
+  TMemoryStream property;
+  tlo.WriteStoredItem(property);
+  TMemoryStream same;
+  same.WriteBuffer(property.Memory() + 4, property.Size() - 4);
+  const std::optional<Bytes> content = TakeDecodedAhead(same);
+  ASSERT_TRUE(content);
+  EXPECT_EQ(std::string(content->begin(), content->end()), bmp);
+  EXPECT_FALSE(TakeDecodedAhead(same));
+}
+
+// Where a handler would see the decoding, or there is nothing to decode ahead, GetStream decodes
+// the item itself: its handlers fire, and damage gives its own message.
+TEST(DaneFormTest, GetStreamDecodesItselfWhereNothingFitsFromAhead) {
+  const std::string bmp = "BM" + std::string(30000, 'y') + "end";
+  const Bytes written = FormWithCompressedItem(bmp);
+  for (const char* item : {"tlo", "wskaz", "brak"}) {
+    DecodeStoredItemAhead(written.data(), written.size(), "Grafika", item);
+    TStoreForm form;
+    ReadComponentRes(form, written.data(), written.size());
+    TDaneItem& tlo = *form.Grafika->ItemByName("tlo");
+    int fired = 0;
+    tlo.OnAfterSave.Fn = [&](TObject*) { ++fired; };
+    EXPECT_EQ(Content(tlo), bmp) << item;
+    EXPECT_EQ(fired, 1) << item;
+  }
+  for (const char* store : {"Grafika", "Inna"}) {
+    DecodeStoredItemAhead(written.data(), written.size(), store, "tlo");
+    EXPECT_FALSE(TakeDecodedAhead(TMemoryStream())) << store;
+  }
+
+  // Bytes that do not inflate: nothing decoded ahead, and GetStream's own error.
+  const std::string text =
+      "object Okno: TStoreForm\n"
+      "  object Grafika: TDane\n"
+      "    StoredItems = <\n"
+      "      item\n"
+      "        Compression = clMax\n"
+      "        Name = 'tlo'\n"
+      "        StoredItem = {0400000078DA0102}\n"
+      "      end>\n"
+      "  end\n"
+      "end\n";
+  const Bytes bytes = TextFormToBinary(text);
+  DecodeStoredItemAhead(bytes.data(), bytes.size(), "Grafika", "tlo");
+  TStoreForm form;
+  ReadComponentRes(form, bytes.data(), bytes.size());
+  EXPECT_THROW(form.Grafika->ItemByName("tlo")->GetStream(), Exception);
+  EXPECT_EQ(form.Grafika->ItemByName("tlo")->Compression(), clMax);
 }
 
 TEST(DaneFormTest, TheStoresFiguresAreReadAndDiscarded) {
