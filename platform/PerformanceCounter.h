@@ -1,6 +1,7 @@
-// The high-resolution performance counter: a monotonic clock that keeps counting through a
-// suspend (CLOCK_BOOTTIME), in nanoseconds, so its frequency is 10^9 ticks per second. A
-// stopwatch must show the real elapsed time after the lid was closed.
+// The high-resolution performance counter. On Linux a monotonic clock that keeps counting through
+// a suspend (CLOCK_BOOTTIME), in nanoseconds, so its frequency is 10^9 ticks per second: a
+// stopwatch must show the real elapsed time after the lid was closed. On Windows the system's own
+// QueryPerformanceCounter and QueryPerformanceFrequency.
 //
 // Tests replace the clock with one of their own, so timing is tested at exact counter values.
 #pragma once

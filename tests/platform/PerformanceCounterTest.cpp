@@ -15,11 +15,14 @@ class PerformanceCounterTest : public testing::Test {
   void TearDown() override { SetPerformanceCounterOverride(nullptr, 0); }
 };
 
+#ifndef _WIN32
+// On Windows the counter is QueryPerformanceCounter: tests/windows/Win32SystemTest.cpp.
 int64_t BootTimeNanoseconds() {
   timespec now{};
   EXPECT_EQ(clock_gettime(CLOCK_BOOTTIME, &now), 0);
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
+#endif
 
 TEST_F(PerformanceCounterTest, OverrideSuppliesTheValuesAndTheFrequency) {
   int64_t next = -7;
@@ -34,6 +37,7 @@ TEST_F(PerformanceCounterTest, OverrideSuppliesTheValuesAndTheFrequency) {
   EXPECT_EQ(QueryPerformanceCounter(), 42);
 }
 
+#ifndef _WIN32
 // The stopwatch must go on counting while the machine sleeps, so the counter is the boot-time
 // clock and not the monotonic one (which differ by the time spent suspended). Without an override
 // it is that clock in nanoseconds.
@@ -56,5 +60,6 @@ TEST_F(PerformanceCounterTest, ClearingTheOverrideRestoresTheBootTimeClockInNano
   EXPECT_GE(second - first, 20000000);
   EXPECT_LT(second - first, int64_t{30} * 1000000000);
 }
+#endif
 
 }  // namespace
