@@ -1,5 +1,11 @@
 #include "platform/SysUtils.h"
 
+// Windows alone has calls of its own here (the locale's separator, the system's error texts):
+// they sit in a block at the end rather than in a file of three functions.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 TFormatSettings& FormatSettings() {
   static TFormatSettings settings;
   return settings;
@@ -38,3 +44,34 @@ char TimeSeparatorOf(const std::string& TimeFormat) {
   }
   return ':';
 }
+
+#ifdef _WIN32
+
+char UserTimeSeparator() {
+  // LOCALE_STIME may hold up to four characters (and their terminator); only a single separator
+  // character fits the read-out's fixed places.
+  char text[8] = {};
+  const int length = ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, text, sizeof text);
+  if (length == 2 && IsSeparatorCharacter(text[0])) return text[0];
+  return ':';
+}
+
+void ReadUserTimeSeparator() {
+  FormatSettings().TimeSeparator = UserTimeSeparator();
+}
+
+std::string SystemErrorMessage(unsigned long Code) {
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, Code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message(text != nullptr ? text : "", length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
+                              message.back() == ' ' || message.back() == '\t'))
+    message.pop_back();
+  if (message.empty()) message = "Error " + std::to_string(Code);
+  return message;
+}
+
+#endif
