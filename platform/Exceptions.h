@@ -7,8 +7,16 @@
 #include <exception>
 #include <string>
 
+// MinGW's C++ takes its own C99 printf family (libstdc++ asks for __USE_MINGW_ANSI_STDIO), which
+// GCC checks there as gnu_printf; plain "printf" would mean Microsoft's, which lacks %zu.
+#ifdef __MINGW32__
+#define VINTARO_PRINTF_CHECK gnu_printf
+#else
+#define VINTARO_PRINTF_CHECK printf
+#endif
+
 // Builds a message from a printf-style format ("List index out of bounds (%d)").
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) __attribute__((format(VINTARO_PRINTF_CHECK, 1, 2)));
 
 class Exception : public std::exception {
  public:

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <stdexcept>
+
+// The file stream is POSIX calls from end to end; on Windows it is Win32's (StreamsWin32.cpp),
+// and only the memory stream's limit below asks each system in its own way.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/Exceptions.h"
 
@@ -89,10 +96,18 @@ namespace {
 // bring the OOM killer.
 size_t MaxMemorySize(const std::vector<uint8_t>& Data) {
   static const uint64_t physical = [] {
+#ifdef _WIN32
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!::GlobalMemoryStatusEx(&status) || status.ullTotalPhys == 0)
+      return std::numeric_limits<uint64_t>::max();
+    return static_cast<uint64_t>(status.ullTotalPhys);
+#else
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return std::numeric_limits<uint64_t>::max();
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+#endif
   }();
   return static_cast<size_t>(std::min<uint64_t>(Data.max_size(), physical));
 }
@@ -206,6 +221,8 @@ void TMemoryStream::Clear() {
 // ---------------------------------------------------------------------------------------------
 // TFileStream
 
+#ifndef _WIN32
+
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName(FileName) {
   const bool create = (Mode & fmCreate) == fmCreate;
   int flags = O_CLOEXEC;
@@ -310,3 +327,5 @@ void TFileStream::SetSize(int64_t NewSize) {
   // Keep the position inside the file, as a memory stream does.
   if (Position() > NewSize) Seek(NewSize, TSeekOrigin::soBeginning);
 }
+
+#endif  // !_WIN32

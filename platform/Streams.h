@@ -99,5 +99,9 @@ class TFileStream : public TStream {
 
  private:
   std::string FFileName;
+#ifdef _WIN32
+  void* FHandle = nullptr;  // a Win32 HANDLE (platform/StreamsWin32.cpp), or none
+#else
   int FHandle = -1;
+#endif
 };

@@ -12,6 +12,27 @@
 
 #include "platform/Exceptions.h"
 
+#ifdef _WIN32
+#include <cstdio>
+#include <cstring>
+#include <windows.h>
+
+// MinGW's C library has no mkdtemp. The tests' temporary folders are made the same way here: the
+// trailing XXXXXX of Template becomes a number new to this process, and the folder is created;
+// nullptr when it cannot be.
+inline char* mkdtemp(char* Template) {
+  const size_t length = std::strlen(Template);
+  if (length < 6 || std::strcmp(Template + length - 6, "XXXXXX") != 0) return nullptr;
+  static unsigned serial = ::GetCurrentProcessId() * 7919u;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::snprintf(Template + length - 6, 7, "%06u", serial++ % 1000000u);
+    if (::CreateDirectoryA(Template, nullptr)) return Template;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
+  }
+  return nullptr;
+}
+#endif
+
 // Runs Action and returns the message of the exception of type E that it throws; fails the
 // test when it throws nothing or something else.
 template <typename E, typename F>

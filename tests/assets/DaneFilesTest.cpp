@@ -1,10 +1,9 @@
 // Filling the stores of a form description from the files their items name, as the form
 // compiler does for the main window.
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "assets/DaneFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
+#include "platform/SysUtils.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -23,7 +23,10 @@ class DaneFilesTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     Folder = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + Folder + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
+  }
 
   void WriteFile(const std::string& Name, const std::string& Content) {
     std::ofstream(Folder + "/" + Name, std::ios::binary) << Content;
@@ -116,12 +119,16 @@ TEST_F(DaneFilesTest, TheSameFilesGiveTheSameBytes) {
 TEST_F(DaneFilesTest, AFileThatExistsButCannotBeReadIsAnError) {
   WriteFile("a.png", "picture");
   // A folder in the file's place fails to open even for root, unlike a file without permission.
-  ASSERT_EQ(::mkdir((Folder + "/oknon.bmp").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Folder + "/oknon.bmp"));
   FormObject form = Form();
   const std::string message =
       MessageOf<EFOpenError>([&] { FillStoresFromFiles(form, Folder, Warn); });
   EXPECT_NE(message.find(Folder + "/oknon.bmp"), std::string::npos) << message;
+#ifdef _WIN32
+  EXPECT_NE(message.find(SystemErrorMessage(ERROR_ACCESS_DENIED)), std::string::npos) << message;
+#else
   EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+#endif
 }
 
 }  // namespace

@@ -2,24 +2,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
+
+// On Windows the file stream is Win32's, and its failures carry Windows' own reasons.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "platform/SysUtils.h"
 #include "tests/TestSupport.h"
 
 // AddressSanitizer turns a failed allocation into an abort, so the test that provokes one is
@@ -36,6 +43,33 @@
 #endif
 
 namespace {
+
+// The system's words for the reasons the file stream's failures give.
+#ifdef _WIN32
+const std::string kNoSuchFile = SystemErrorMessage(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = SystemErrorMessage(ERROR_PATH_NOT_FOUND);
+const std::string kIsAFolder = SystemErrorMessage(ERROR_ACCESS_DENIED);
+const std::string kInvalidArgument = SystemErrorMessage(ERROR_INVALID_PARAMETER);
+const std::string kNegativePosition = SystemErrorMessage(ERROR_NEGATIVE_SEEK);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+const std::string kNoSuchFolder = "No such file or directory";
+const std::string kIsAFolder = "Is a directory";
+const std::string kInvalidArgument = "Invalid argument";
+const std::string kNegativePosition = "Invalid argument";
+#endif
+
+// The machine's physical memory, the most a memory stream may ever hold.
+int64_t PhysicalMemory() {
+#ifdef _WIN32
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  EXPECT_TRUE(::GlobalMemoryStatusEx(&status));
+  return static_cast<int64_t>(status.ullTotalPhys);
+#else
+  return int64_t{sysconf(_SC_PHYS_PAGES)} * sysconf(_SC_PAGESIZE);
+#endif
+}
 
 std::vector<uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
@@ -235,10 +269,10 @@ struct StreamKind<TFileStream> {
     return std::make_unique<TFileStream>(Path, fmOpenReadWrite);
   }
   static std::string SeekError(TFileStream& Stream) {
-    return "Cannot seek in file \"" + Stream.FileName() + "\". Invalid argument";
+    return "Cannot seek in file \"" + Stream.FileName() + "\". " + kNegativePosition;
   }
   static std::string SizeError(TFileStream& Stream) {
-    return "Cannot change the size of file \"" + Stream.FileName() + "\". Invalid argument";
+    return "Cannot change the size of file \"" + Stream.FileName() + "\". " + kNegativePosition;
   }
 };
 
@@ -407,7 +441,7 @@ TEST(MemoryStreamTest, ClearEmptiesTheStream) {
 }
 
 TEST(MemoryStreamTest, ImpossibleSizesThrowAndLeaveTheStreamAsItWas) {
-  const int64_t physical = int64_t{sysconf(_SC_PHYS_PAGES)} * sysconf(_SC_PAGESIZE);
+  const int64_t physical = PhysicalMemory();
   struct Case {
     const char* Name;
     int64_t Size;
@@ -441,6 +475,9 @@ TEST(MemoryStreamTest, AFailedAllocationThrowsAndLeavesTheStreamAsItWas) {
 #if VINTARO_TEST_ASAN
   GTEST_SKIP() << "AddressSanitizer aborts on a failed allocation instead of failing it";
 #endif
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no address space limit for a process to provoke the failure with";
+#else
   // Limit the address space to what the process has now plus 256 MiB, so that growing to 1 GiB
   // fails in the allocator, whatever the machine's memory.
   long pages = 0;
@@ -468,6 +505,7 @@ TEST(MemoryStreamTest, AFailedAllocationThrowsAndLeavesTheStreamAsItWas) {
             "Out of memory while expanding memory stream");
   EXPECT_EQ(stream.Bytes(), Bytes("abcdef"));
   EXPECT_EQ(stream.Position(), (int64_t{1} << 30) - 1);
+#endif
 }
 
 TEST(MemoryStreamTest, AppendingByteByByteReallocatesOnlyLogarithmically) {
@@ -505,7 +543,7 @@ TEST(MemoryStreamTest, ReserveMakesRoomAheadAndAsksForNoImpossibleMemory) {
   EXPECT_EQ(stream.Bytes()[2], 7);
 
   // Room that cannot or need not be had is no error, and changes nothing.
-  const int64_t physical = int64_t{sysconf(_SC_PHYS_PAGES)} * sysconf(_SC_PAGESIZE);
+  const int64_t physical = PhysicalMemory();
   for (const int64_t capacity :
        {int64_t{-1}, int64_t{0}, int64_t{10}, physical + 1, std::numeric_limits<int64_t>::max()}) {
     SCOPED_TRACE(capacity);
@@ -540,6 +578,7 @@ TEST(MemoryStreamTest, TakeAndAdoptHandTheBytesOverWithoutCopying) {
 
 class FileStreamTest : public FolderTest {};
 
+#ifndef _WIN32
 namespace {
 
 // The descriptors this process has open, from /proc/self/fd.
@@ -555,6 +594,7 @@ std::set<int> OpenDescriptors() {
 }
 
 }  // namespace
+#endif
 
 TEST_F(FileStreamTest, CreateMakesANewFileWithTheBytesWritten) {
   const std::string path = PathOf("new.bin");
@@ -583,7 +623,7 @@ TEST_F(FileStreamTest, CreateOverAnExistingFileEmptiesIt) {
 TEST_F(FileStreamTest, CreateInAMissingFolderNamesThePathAndTheReason) {
   const std::string path = FFolder + "/missing/x.txt";
   EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(path, fmCreate); }),
-            "Cannot create file \"" + path + "\". No such file or directory");
+            "Cannot create file \"" + path + "\". " + kNoSuchFolder);
 }
 
 TEST_F(FileStreamTest, OpeningWhatCannotBeOpenedNamesThePathAndTheReason) {
@@ -591,19 +631,16 @@ TEST_F(FileStreamTest, OpeningWhatCannotBeOpenedNamesThePathAndTheReason) {
     const char* Name;
     std::string Path;
     uint16_t Mode;
-    const char* Reason;
+    std::string Reason;
   };
   const Case cases[] = {
-      {"missing file for reading", FFolder + "/missing.bin", fmOpenRead,
-       "No such file or directory"},
-      {"missing file for writing", FFolder + "/missing.bin", fmOpenWrite,
-       "No such file or directory"},
-      {"missing file for both", FFolder + "/missing.bin", fmOpenReadWrite,
-       "No such file or directory"},
+      {"missing file for reading", FFolder + "/missing.bin", fmOpenRead, kNoSuchFile},
+      {"missing file for writing", FFolder + "/missing.bin", fmOpenWrite, kNoSuchFile},
+      {"missing file for both", FFolder + "/missing.bin", fmOpenReadWrite, kNoSuchFile},
       // A folder opens for reading at the system level; it must still be refused up front.
-      {"folder for reading", FFolder, fmOpenRead, "Is a directory"},
-      {"folder for writing", FFolder, fmOpenWrite, "Is a directory"},
-      {"undefined access mode", FFolder + "/missing.bin", 0x0003, "Invalid argument"},
+      {"folder for reading", FFolder, fmOpenRead, kIsAFolder},
+      {"folder for writing", FFolder, fmOpenWrite, kIsAFolder},
+      {"undefined access mode", FFolder + "/missing.bin", 0x0003, kInvalidArgument},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -611,7 +648,7 @@ TEST_F(FileStreamTest, OpeningWhatCannotBeOpenedNamesThePathAndTheReason) {
               "Cannot open file \"" + c.Path + "\". " + c.Reason);
   }
   EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream stream(FFolder, fmCreate); }),
-            "Cannot create file \"" + FFolder + "\". Is a directory");
+            "Cannot create file \"" + FFolder + "\". " + kIsAFolder);
 }
 
 TEST_F(FileStreamTest, OpenModesAllowOnlyTheirDirection) {
@@ -669,6 +706,26 @@ TEST_F(FileStreamTest, SetSizeThatTheFileRefusesThrows) {
   EXPECT_EQ(ReadFile(path), "abc");
 }
 
+#ifdef _WIN32
+// CreateFileA without security attributes makes a handle no child process inherits. That the
+// destructor closes it shows in the file's sharing: nobody can have it to themselves while the
+// stream holds it, and anybody can once the stream is gone.
+TEST_F(FileStreamTest, TheFileIsClosedByTheDestructor) {
+  const std::string path = PathOf("handle.bin");
+  const auto openAlone = [&path] {
+    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+    ::CloseHandle(handle);
+    return DWORD{ERROR_SUCCESS};
+  };
+  {
+    TFileStream stream(path, fmCreate);
+    EXPECT_EQ(openAlone(), DWORD{ERROR_SHARING_VIOLATION});
+  }
+  EXPECT_EQ(openAlone(), DWORD{ERROR_SUCCESS});
+}
+#else
 TEST_F(FileStreamTest, TheHandleIsCloseOnExecAndClosedByTheDestructor) {
   const std::string path = PathOf("handle.bin");
   const std::set<int> before = OpenDescriptors();
@@ -684,3 +741,4 @@ TEST_F(FileStreamTest, TheHandleIsCloseOnExecAndClosedByTheDestructor) {
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }
+#endif
