@@ -397,17 +397,33 @@ TEST_F(StoreTest, ALevelChangeDecodesAtTheTemporaryStreamsPositionAsHandlersLeav
 // Names
 
 TEST_F(StoreTest, ItemByNameIgnoresTheCaseOfEveryLetter) {
-  // "\u212A" is the Kelvin sign, which folds to an ASCII k.
-  for (const char* name : {"tlo", "wskaz", "Łódź", "żółw", "ĄĘ", "\u212A1"}) Add(name);
   struct Lookup {
     const char* Sought;
     const char* Found;  // nullptr: nothing
   };
+#ifdef _WIN32
+  // Names on Windows are in the ANSI code page (1252 under the tests' Wine): E acute, O slash.
+  for (const char* name : {"tlo", "wskaz", "\xC9t\xE9", "\xD8re"}) Add(name);
+  const Lookup cases[] = {
+      {"TLO", "tlo"},
+      {"Wskaz", "wskaz"},
+      {"\xC9T\xC9", "\xC9t\xE9"},
+      {"\xE9t\xE9", "\xC9t\xE9"},
+      {"\xF8RE", "\xD8re"},
+      {"ete", nullptr},
+      {"", nullptr},
+      {"tl", nullptr},
+      {"punkt", nullptr},
+  };
+#else
+  // "\u212A" is the Kelvin sign, which folds to an ASCII k.
+  for (const char* name : {"tlo", "wskaz", "Łódź", "żółw", "ĄĘ", "\u212A1"}) Add(name);
   const Lookup cases[] = {
       {"TLO", "tlo"},   {"Wskaz", "wskaz"}, {"ŁÓDŹ", "Łódź"},  {"łódź", "Łódź"},
       {"ŻÓŁW", "żółw"}, {"ąę", "ĄĘ"},       {"lodz", nullptr}, {"", nullptr},
       {"tl", nullptr},  {"punkt", nullptr}, {"k1", "\u212A1"},
   };
+#endif
   for (const Lookup& c : cases) {
     SCOPED_TRACE(c.Sought);
     TDaneItem* item = Store.ItemByName(c.Sought);

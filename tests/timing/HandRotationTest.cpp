@@ -11,32 +11,13 @@
 #include "assets/Dane.h"
 #include "platform/PNGImage.h"
 #include "platform/Streams.h"
-#include "platform/controls/Image.h"
 #include "tests/TestSupport.h"
-#include "tests/app/MainWindowFixture.h"
+#include "tests/timing/HandPictures.h"
 #include "timing/HandAngle.h"
 #include "timing/HandRotation.h"
 #include "timing/HandTurn.h"
 
 namespace {
-
-// A picture whose every pixel differs from every other: R is the column, G the row (both
-// below 256 here), B and alpha mix the two.
-TPNGObject UniquePicture(unsigned type, int width, int height) {
-  TPNGObject picture;
-  picture.CreateBlank(type, 8, width, height);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* colour = picture.Scanline(y);
-    uint8_t* alpha = picture.AlphaScanline(y);
-    for (int x = 0; x < width; ++x) {
-      colour[3 * x] = static_cast<uint8_t>(x);
-      colour[3 * x + 1] = static_cast<uint8_t>(y);
-      colour[3 * x + 2] = static_cast<uint8_t>(x * 7 + y * 3 + 1);
-      if (alpha != nullptr) alpha[x] = static_cast<uint8_t>(255 - ((x + 2 * y) & 127));
-    }
-  }
-  return picture;
-}
 
 // R, G, B and, for RGBA, alpha of pixel (x, y).
 std::vector<int> PixelOf(const TPNGObject& picture, int x, int y) {
@@ -70,12 +51,6 @@ void ExpectSamePicture(const TPNGObject& actual, const TPNGObject& expected) {
 // The elapsed time, in days, of Sec seconds and MSec milliseconds.
 double Days(int sec, int msec) {
   return (sec * 1000.0 + msec) / 86400000.0;
-}
-
-TPNGObject Turned(const TPNGObject& source, double angle) {
-  TPNGObject dest;
-  RotatePngImage(source, dest, angle);
-  return dest;
 }
 
 // The rotation written out plainly, pixel by pixel with the rows taken by index: what the
@@ -362,89 +337,3 @@ INSTANTIATE_TEST_SUITE_P(
                           {10, 20, 30});
                     }}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.Name); });
-
-// ---------------------------------------------------------------------------------------------
-// The window's hand
-
-namespace {
-
-class DialHandTest : public MainWindowTest {
- protected:
-  // Gives the store's hand item the PNG bytes of Picture.
-  void StoreHand(const TPNGObject& picture) {
-    TMemoryStream png;
-    picture.SaveToStream(png);
-    Window->Grafika->ItemByName("wskaz")->LoadContent(&png);
-  }
-  // The picture the hand control shows, as the PNG pixels it was given.
-  static QImage Displayed(const TPNGObject& picture) {
-    TImage scratch(nullptr);
-    scratch.SetPicture(picture);
-    return scratch.Picture();
-  }
-};
-
-}  // namespace
-
-// The hand is drawn from what the store holds: a hand replaced in the store, even by one of the
-// same size, is drawn from its own pixels from the next turn on, and one that cannot be read
-// shows no hand.
-TEST_F(DialHandTest, AReplacedHandIsDrawnFromItsOwnPixels) {
-  const TPNGObject first = UniquePicture(COLOR_RGBALPHA, 40, 30);
-  TPNGObject second = first;
-  second.Scanline(12)[3 * 20] ^= 0xFF;
-  const TPNGObject* const hands[] = {&first, &second, &first};
-  for (const TPNGObject* hand : hands) {
-    StoreHand(*hand);
-    for (const double angle : {0.0, 45.0}) {
-      Window->DrawHand(angle);
-      EXPECT_EQ(Window->ipng->Picture(), Displayed(Turned(*hand, angle))) << angle;
-    }
-  }
-  TMemoryStream broken;
-  broken.WriteBuffer("not a PNG", 9);
-  Window->Grafika->ItemByName("wskaz")->LoadContent(&broken);
-  Window->DrawHand(45);
-  EXPECT_TRUE(Window->ipng->Picture().isNull());
-  EXPECT_TRUE(Shown.empty());
-}
-
-// Long runs through the window's own timers: the counter is moved on by the whole run, then one
-// tick of each timer. The read-out shows the time of day of the elapsed time and the hand the
-// seconds of it; half a millisecond before a whole day rounds to midnight on both, days and
-// hours past the first are not shown, and 400 days keep millisecond precision.
-TEST_F(DialHandTest, LongRunsShowTheirTimeOfDayAndTurnTheHandByItsSeconds) {
-  struct Case {
-    const char* Name;
-    int64_t Ticks;  // at 10 000 a second
-    const char* ReadOut;
-    float Angle;
-  };
-  constexpr int64_t second = Frequency;
-  constexpr int64_t day = 86400 * second;
-  const Case cases[] = {
-      {"23:59:59.9994", day - 6, "23:59:59.999", 359.994f},
-      {"23:59:59.9995", day - 5, "00:00:00.000", 0.0f},
-      {"25 hours", 25 * 3600 * second, "01:00:00.000", 0.0f},
-      {"25 hours 7.5 s", 25 * 3600 * second + 75000, "01:00:07.500", 45.0f},
-      {"400 days", 400 * day, "00:00:00.000", 0.0f},
-      {"400 days 12:34:56.789", 400 * day + ((12 * 60 + 34) * 60 + 56) * second + 7890,
-       "12:34:56.789", static_cast<float>(56 * 6 + 789 * 0.006)},
-  };
-  TPNGObject hand;
-  hand.LoadFromStream(*Window->Grafika->ItemByName("wskaz")->GetStream());
-  ASSERT_EQ(hand.Width(), 180);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Window->czasy->Items().Clear();
-    Window->StartStop->Click();
-    Now += c.Ticks;
-    Window->work->OnTimer(Window->work);
-    Window->anim->OnTimer(Window->anim);
-    EXPECT_EQ(Window->czas->Caption(), c.ReadOut);
-    EXPECT_EQ(Window->ipng->Picture(), Displayed(Turned(hand, c.Angle)));
-    Window->StartStop->Click();
-    EXPECT_EQ(Rows(), std::vector<std::string>{std::string("1|") + c.ReadOut + "|Stop"});
-  }
-  EXPECT_TRUE(Shown.empty());
-}
