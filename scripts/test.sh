@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds Vintaro with its tests and runs every one: the unit, GUI and
-# end-to-end tests under CTest, each fuzz target for a bounded time, and the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. VINTARO_FUZZ_SECONDS sets the fuzzing time
-# (default 30 per target).
+# end-to-end tests under CTest, each fuzz target for a bounded time, the Windows build with its
+# unit tests under Wine (scripts/build-windows.sh), and the tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer. VINTARO_FUZZ_SECONDS sets the fuzzing time (default 30 per
+# target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -42,6 +43,12 @@ if [ "$fuzz_seconds" -gt 0 ]; then
 fi
 
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The Windows build (MinGW-w64, static) and its GUI-free unit tests under Wine, once the Linux
+# tests have passed: a failure here is the Windows port's. VINTARO_WINDOWS_TESTS=0 skips it.
+if [ "${VINTARO_WINDOWS_TESTS:-1}" != 0 ]; then
+  bash scripts/build-windows.sh
+fi
 
 # The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection
 # on: the executable of the end-to-end tests included. Leaks that belong to system libraries and

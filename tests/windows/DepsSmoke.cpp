@@ -1,8 +1,9 @@
 // The cross-built zlib, libpng and libjpeg-turbo linked statically into one Windows console
 // program: each library makes a round trip through memory, and the C++ runtime the program's own
 // code relies on (threads, mutexes, exceptions) works without a DLL beside the .exe.
-// scripts/windows-deps-smoke.sh builds it and runs it under Wine. Prints one line per check and
-// "N passed, N failed"; exits non-zero when any check fails.
+// The Windows build makes it (vintaro_deps_smoke.exe) and scripts/build-windows.sh runs it under
+// Wine before the unit tests. Prints one line per check and "N passed, N failed"; exits non-zero
+// when any check fails.
 #include <algorithm>
 #include <array>
 #include <cstdio>
