@@ -21,7 +21,8 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/windows/vintaro.manifest.in
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows/vintaro.rc.in
   ${VINTARO_WINDOWS_DIR}/vintaro.rc @ONLY)
 
-# A window program, without a console of its own; Qt supplies the WinMain entry point.
+# A window program, without a console of its own (-mwindows). MinGW's start-up code calls
+# app/main.cpp's main() there too, so no WinMain is needed.
 set_target_properties(vintaro PROPERTIES WIN32_EXECUTABLE TRUE)
 target_sources(vintaro PRIVATE ${VINTARO_WINDOWS_DIR}/vintaro.rc)
 # The resource compiler reads the icon and the manifest while the build runs.
