@@ -7,14 +7,23 @@
 #include <string>
 #include <string_view>
 
+// The back end is chosen at build time: Win32 (GDI) where VINTARO_WIN32 is defined, Qt elsewhere.
+// Only the Qt build sees a Qt type here; the Win32 one keeps <windows.h> in its .cpp.
+#ifndef VINTARO_WIN32
 #include <QColor>
 #include <QFont>
+#endif
 
 #include "platform/Classes.h"
 #include "platform/Types.h"
 
+#ifdef VINTARO_WIN32
+// <windows.h>, when included first, names TextOutA TextOut; the canvas's own TextOut stays.
+#undef TextOut
+#else
 class QImage;
 class QPainter;
+#endif
 
 // A colour: 0x00BBGGRR, or a system colour (0x80000000 | the system's colour index).
 using TColor = int32_t;
@@ -30,8 +39,10 @@ inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 const TIdentMap& ColorIdents();
 const TIdentMap& CharsetIdents();
 
+#ifndef VINTARO_WIN32
 // The colour as Qt draws it; system colours come from the application's palette.
 QColor ColorToQColor(TColor Color);
+#endif
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = uint32_t;  // bit n for TFontStyle n
@@ -56,8 +67,10 @@ class TFont : public TPersistent {
   // Not part of a form description: only what the program draws itself sets it.
   TFontQuality Quality = fqDefault;
 
+#ifndef VINTARO_WIN32
   // The font as Qt draws it, at the height in pixels.
   QFont ToQFont() const;
+#endif
   void Assign(TPersistent* Source) override;
 };
 
@@ -79,19 +92,36 @@ class TCanvas {
   void FillRect(const TRect& Rect);
   // Draws Text in the font and its colour, with nothing behind the glyphs, placed by the
   // top-left corner of its line box: the baseline lies the font's ascent, rounded to whole
-  // pixels, below Y (Qt's own place for a text aligned to the top of a box). The text's bytes
-  // are in the system's 8-bit character set, read as Latin-1.
+  // pixels, below Y (Qt's own place for a text aligned to the top of a box; on Win32 GDI's top
+  // of the character cell). The text's bytes are in the system's 8-bit character set, read as
+  // Latin-1 (on Win32 as the system's ANSI code page, which is what GDI's ...A functions take).
   void TextOut(int X, int Y, std::string_view Text);
   // How far TextOut moves on along the baseline for Text, in pixels.
   int TextWidth(std::string_view Text);
   // The height of a line box in the font, the same for every text: the font's ascent plus its
   // descent as Qt measures them unrounded, rounded up to whole pixels, so that the box holds the
   // whole of both. (Qt's own line height rounds each of them first: for Arial at 16 pixels,
-  // ascent 14.48 and descent 3.39, that is 17 where this gives 18.)
+  // ascent 14.48 and descent 3.39, that is 17 where this gives 18.) On Win32 the same rule over
+  // the face's design cell, and never less than GDI's own cell height (tmHeight).
   int TextHeight(std::string_view Text);
 
  private:
   friend class TBitmap;
+#ifdef VINTARO_WIN32
+  TCanvas();
+  // Selects Bitmap (an HBITMAP; null for none) into the canvas's device context. RedFirst: the
+  // bitmap's bytes are R, G, B (pf24bit), so colours go to GDI with red and blue exchanged.
+  void SetTarget(void* Bitmap, bool RedFirst);
+  // Makes the GDI font again when the font's name, height, style, quality or character set
+  // changed, and selects it.
+  void UpdateFont();
+
+  TFont FFont;
+  TBrush FBrush;
+  // The device context, the font made for it and the bitmap selected into it.
+  struct TGdi;
+  std::unique_ptr<TGdi> FGdi;
+#else
   explicit TCanvas(QImage& Target);
   // The painter on the bitmap, begun on first use and kept until Release.
   QPainter& Painter();
@@ -111,6 +141,7 @@ class TCanvas {
   QFont FQtFont;
   int FAscent = 0;
   int FLineHeight = 0;
+#endif
 };
 
 // How a bitmap keeps its pixels, a row after another from the top.
@@ -148,3 +179,14 @@ class TBitmap {
 
 // The logical resolution of the primary screen, vertically, in dots per inch; 96 without one.
 double ScreenLogicalDpi();
+
+#ifdef VINTARO_WIN32
+// For the Win32 window back end. The colour as a COLORREF (0x00BBGGRR); system colours through
+// GetSysColor.
+uint32_t ColorToColorRef(TColor Color);
+// A new HFONT for Font: the height as the form gives it (negative: the character height in
+// pixels), bold, italic, underline and strike-out from the style, the character set, and
+// ANTIALIASED_QUALITY for fqAntialiased. The caller owns it (DeleteObject). Throws Exception
+// when GDI cannot make it.
+void* MakeFontHandle(const TFont& Font);
+#endif
