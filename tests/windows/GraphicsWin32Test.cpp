@@ -208,6 +208,25 @@ TEST(GdiCanvasTest, TextInkIsInItsLineBoxInItsColourInEveryFormat) {
     }
 }
 
+// The text's bytes go to GDI as the ANSI code page: in 1252 (Wine's, and western Windows'),
+// 0xE9 is an e with an acute accent, as wide as an e and reaching higher; read as UTF-8 it
+// would be no character at all.
+TEST(GdiCanvasTest, TextBytesAreTheAnsiCodePage) {
+  if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
+  TBitmap bitmap;
+  bitmap.SetSize(100, 40);
+  TCanvas& canvas = *bitmap.Canvas();
+  SelectImageExportFont(canvas, 96);
+  EXPECT_EQ(canvas.TextWidth("\xE9"), canvas.TextWidth("e"));
+  canvas.TextOut(10, 10, "e");
+  canvas.TextOut(50, 10, "\xE9");
+  const TInk plain = InkIn(bitmap, 0, 0, 50, 40);
+  const TInk accented = InkIn(bitmap, 50, 0, 100, 40);
+  ASSERT_FALSE(accented.Empty());
+  EXPECT_EQ(accented.Bottom, plain.Bottom);
+  EXPECT_LT(accented.Top, plain.Top - 2);
+}
+
 // Red and blue in each format's own bytes, whether GDI filled them or they were converted.
 TEST(GdiCanvasTest, FilledColoursLandInEachFormatsBytes) {
   TBitmap bitmap;
