@@ -8,40 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/Graphics.h"
+#include "tests/BitmapInk.h"
 
 namespace {
 
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kGreen = 0x00FF00;
-
-// Pixel X, Y as 0xRRGGBB, read as each format lays it out.
-uint32_t Rgb(const TBitmap& Bitmap, int X, int Y) {
-  const uint8_t* row = Bitmap.ScanLine(Y);
-  if (Bitmap.PixelFormat() == pf24bit) {
-    const uint8_t* p = row + 3 * X;
-    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-  }
-  uint32_t word = 0;
-  std::memcpy(&word, row + 4 * X, 4);
-  return word & 0xFFFFFF;
-}
-
-struct TInk {
-  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive; empty while Right < Left
-  bool Empty() const { return Right < Left; }
-};
-
-// The smallest box holding every pixel that is not Background.
-TInk InkOf(const TBitmap& Bitmap, uint32_t Background) {
-  TInk ink{Bitmap.Width(), Bitmap.Height(), -1, -1};
-  for (int y = 0; y < Bitmap.Height(); ++y)
-    for (int x = 0; x < Bitmap.Width(); ++x)
-      if (Rgb(Bitmap, x, y) != Background) {
-        ink.Left = std::min(ink.Left, x), ink.Right = std::max(ink.Right, x);
-        ink.Top = std::min(ink.Top, y), ink.Bottom = std::max(ink.Bottom, y);
-      }
-  return ink;
-}
 
 void SelectArial(TCanvas& Canvas, int Pixels, TColor Color) {
   Canvas.Font()->Name = "Arial";

@@ -19,42 +19,11 @@
 #include "platform/Exceptions.h"
 #include "platform/JPEGImage.h"
 #include "platform/controls/Graphics.h"
+#include "tests/BitmapInk.h"
 #include "tests/TestSupport.h"
+#include "tests/log/StopwatchLogs.h"
 
 namespace {
-
-// Pixel X, Y as 0xRRGGBB, read as each format lays it out.
-uint32_t Rgb(const TBitmap& Bitmap, int X, int Y) {
-  const uint8_t* row = Bitmap.ScanLine(Y);
-  if (Bitmap.PixelFormat() == pf24bit) {
-    const uint8_t* p = row + 3 * X;
-    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-  }
-  uint32_t word = 0;
-  std::memcpy(&word, row + 4 * X, 4);
-  return word & 0xFFFFFF;
-}
-
-struct TInk {
-  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive; empty while Right < Left
-  bool Empty() const { return Right < Left; }
-};
-
-// The smallest box within [Left, Right) x [Top, Bottom) holding every pixel that is not white.
-TInk InkIn(const TBitmap& Bitmap, int Left, int Top, int Right, int Bottom) {
-  TInk ink{INT_MAX, INT_MAX, -1, -1};
-  for (int y = std::max(Top, 0); y < std::min(Bottom, Bitmap.Height()); ++y)
-    for (int x = std::max(Left, 0); x < std::min(Right, Bitmap.Width()); ++x)
-      if (Rgb(Bitmap, x, y) != 0xFFFFFF) {
-        ink.Left = std::min(ink.Left, x), ink.Right = std::max(ink.Right, x);
-        ink.Top = std::min(ink.Top, y), ink.Bottom = std::max(ink.Bottom, y);
-      }
-  return ink;
-}
-
-TInk InkOf(const TBitmap& Bitmap) {
-  return InkIn(Bitmap, 0, 0, Bitmap.Width(), Bitmap.Height());
-}
 
 // Takes every GDI handle the process can have, so that the next GDI object cannot be made;
 // gives them back when it goes.
@@ -190,7 +159,7 @@ TEST(GdiCanvasTest, TextInkIsInItsLineBoxInItsColourInEveryFormat) {
       canvas.Font()->Color = 0x0000FF;  // red
       canvas.Font()->Quality = quality;
       canvas.TextOut(30, 20, "Hjg|");
-      const TInk ink = InkOf(bitmap);
+      const TInk ink = InkOf(bitmap, 0xFFFFFF);
       ASSERT_FALSE(ink.Empty());
       EXPECT_GE(ink.Left, 30);
       EXPECT_LE(ink.Left, 32);
@@ -220,8 +189,8 @@ TEST(GdiCanvasTest, TextBytesAreTheAnsiCodePage) {
   EXPECT_EQ(canvas.TextWidth("\xE9"), canvas.TextWidth("e"));
   canvas.TextOut(10, 10, "e");
   canvas.TextOut(50, 10, "\xE9");
-  const TInk plain = InkIn(bitmap, 0, 0, 50, 40);
-  const TInk accented = InkIn(bitmap, 50, 0, 100, 40);
+  const TInk plain = InkIn(bitmap, 0xFFFFFF, 0, 0, 50, 40);
+  const TInk accented = InkIn(bitmap, 0xFFFFFF, 50, 0, 100, 40);
   ASSERT_FALSE(accented.Empty());
   EXPECT_EQ(accented.Bottom, plain.Bottom);
   EXPECT_LT(accented.Top, plain.Top - 2);
@@ -281,7 +250,7 @@ TEST(GdiCanvasTest, TextTooLongForGdiIsAnError) {
   const char* message = "A text of 2147483648 bytes is too long to draw";
   EXPECT_EQ(MessageOf<Exception>([&] { bitmap.Canvas()->TextOut(0, 0, text); }), message);
   EXPECT_EQ(MessageOf<Exception>([&] { bitmap.Canvas()->TextWidth(text); }), message);
-  EXPECT_TRUE(InkOf(bitmap).Empty());
+  EXPECT_TRUE(InkOf(bitmap, 0xFFFFFF).Empty());
   VirtualFree(bytes, 0, MEM_RELEASE);
 }
 
@@ -293,7 +262,7 @@ TEST(GdiCanvasTest, RunningOutOfGdiHandlesIsAnErrorAndLosesNothing) {
   drawn.SetSize(40, 30);
   SelectImageExportFont(*drawn.Canvas(), 96);
   drawn.Canvas()->TextOut(2, 2, "Ok");
-  const TInk before = InkOf(drawn);
+  const TInk before = InkOf(drawn, 0xFFFFFF);
   ASSERT_FALSE(before.Empty());
   {
     const TGdiHandlesTaken taken;
@@ -306,7 +275,7 @@ TEST(GdiCanvasTest, RunningOutOfGdiHandlesIsAnErrorAndLosesNothing) {
               "Cannot create the font \"Arial\" (-20 pixels): out of system resources");
     EXPECT_THROW(drawn.SetPixelFormat(pf32bit), std::bad_alloc);
     EXPECT_EQ(drawn.PixelFormat(), pf24bit);
-    const TInk kept = InkOf(drawn);
+    const TInk kept = InkOf(drawn, 0xFFFFFF);
     EXPECT_EQ(kept.Left, before.Left);
     EXPECT_EQ(kept.Bottom, before.Bottom);
     EXPECT_THROW(fresh.SetSize(10, 10), std::bad_alloc);
@@ -326,7 +295,7 @@ TEST(GdiBitmapTest, SizesBeyondMemoryFailWithBadAlloc) {
   EXPECT_THROW(bitmap.SetSize(65536, 65536), std::bad_alloc);
   EXPECT_EQ(bitmap.Width(), 0) << "what it held is gone, as on success";
   bitmap.SetSize(4, 4);
-  EXPECT_TRUE(InkOf(bitmap).Empty());
+  EXPECT_TRUE(InkOf(bitmap, 0xFFFFFF).Empty());
 }
 
 TEST(GdiScreenTest, LogicalDpiIsTheScreensOwn) {
@@ -339,27 +308,6 @@ TEST(GdiScreenTest, LogicalDpiIsTheScreensOwn) {
 
 // ---------------------------------------------------------------------------------------------
 // The log's picture
-
-struct TOwnedLog {
-  std::vector<std::array<std::string, 3>> Rows;
-  TLogTexts Texts() const {
-    TLogTexts texts;
-    texts.Captions = {"No.", "Time", "Action"};
-    for (const auto& row : Rows) texts.Rows.push_back({row[0], row[1], row[2]});
-    return texts;
-  }
-};
-
-TOwnedLog StopwatchLog(int RowCount) {
-  static const char* const kActions[] = {"Start", "Next", "Stop"};
-  TOwnedLog log;
-  for (int i = 0; i < RowCount; ++i) {
-    char time[32];
-    std::snprintf(time, sizeof time, "00:%02d:%02d.%03d", i / 60 % 60, i % 60, i * 37 % 1000);
-    log.Rows.push_back({std::to_string(i + 1), time, kActions[i % 3]});
-  }
-  return log;
-}
 
 // The JPEG's frame header: baseline (SOF0, never progressive), its width and height; the file
 // starts with a JFIF APP0 segment.
@@ -402,7 +350,7 @@ TEST(GdiImageExportTest, JpegIsJfifBaseline560WideAndAsHighAsTheLogAsks) {
 // Each text's glyphs lie inside its line box (the header at y = 0, row i at 26 (i + 1)),
 // start at its column and reach full black; every other pixel stays white.
 TEST(GdiImageExportTest, TextsSitInTheirLineBoxesAtTheirColumns) {
-  const TOwnedLog log = StopwatchLog(3);
+  const OwnedLog log = StopwatchLog(3);
   const TBitmap picture = DrawLogPicture(log.Texts(), 96);
   ASSERT_EQ(picture.Width(), 560);
   ASSERT_EQ(picture.Height(), 128);
@@ -413,7 +361,7 @@ TEST(GdiImageExportTest, TextsSitInTheirLineBoxesAtTheirColumns) {
     for (int column = 0; column < 3; ++column) {
       SCOPED_TRACE(testing::Message() << "line " << line << " column " << column);
       const int x = columns[column];
-      const TInk ink = InkIn(picture, x - 4, y - 4, columns[column + 1], y + 26);
+      const TInk ink = InkIn(picture, 0xFFFFFF, x - 4, y - 4, columns[column + 1], y + 26);
       ASSERT_FALSE(ink.Empty());
       EXPECT_GE(ink.Left, x);
       EXPECT_LE(ink.Left, x + 2);
@@ -424,23 +372,24 @@ TEST(GdiImageExportTest, TextsSitInTheirLineBoxesAtTheirColumns) {
         for (int xx = ink.Left; xx <= ink.Right; ++xx) black = black || Rgb(picture, xx, yy) == 0;
       EXPECT_TRUE(black);
     }
-    EXPECT_TRUE(InkIn(picture, 0, y + 18, 560, y + 26).Empty()) << "gap under line " << line;
+    EXPECT_TRUE(InkIn(picture, 0xFFFFFF, 0, y + 18, 560, y + 26).Empty())
+        << "gap under line " << line;
   }
 }
 
 // Drawing band by band gives the bytes of drawing the whole picture at once: GDI's glyphs of
 // lines that cross a band's edge land the same in both bands.
 TEST(GdiImageExportTest, BandsGiveTheWholeRastersBytes) {
-  TOwnedLog overlapping = StopwatchLog(5);
+  OwnedLog overlapping = StopwatchLog(5);
   overlapping.Rows[2] = {"123456789012345678", "00:00:00.000 and more text here", "Next"};
-  TOwnedLog awkward = StopwatchLog(2);
+  OwnedLog awkward = StopwatchLog(2);
   std::string all;
   for (int b = 0x20; b <= 0xFF; ++b) all += static_cast<char>(b);
   awkward.Rows.push_back({all.substr(0, 60), all.substr(60, 60), all.substr(120)});
   awkward.Rows.push_back({"gggggggggg", "", std::string(60, 'j')});
   struct LogCase {
     const char* Name;
-    TOwnedLog Log;
+    OwnedLog Log;
     double Dpi;
   };
   const LogCase logs[] = {{"empty", {}, 96},
@@ -462,7 +411,7 @@ TEST(GdiImageExportTest, BandsGiveTheWholeRastersBytes) {
 }
 
 TEST(GdiImageExportTest, LogOneRowTooLongForJpegFailsWithError41) {
-  const TOwnedLog log = StopwatchLog(2518);
+  const OwnedLog log = StopwatchLog(2518);
   EXPECT_EQ(MessageOf<EJPEG>([&] { EncodeLogPicture(log.Texts(), 96); }), "JPEG error #41");
 }
 
