@@ -1,19 +1,37 @@
 // The visual control: a component with a place and size on its parent, a cursor, and the mouse
 // events of the form description (click, press, pointer entering and leaving).
 //
-// Each control shows itself through one Qt widget, a child of its parent's widget. Every event it
-// fires runs through the application's Dispatch, so an exception in a handler reaches the
-// default error display and the application goes on.
+// Every event a control fires runs through the application's Dispatch, so an exception in a
+// handler reaches the default error display and the application goes on.
+//
+// Two back ends, chosen at build time:
+// - Qt (the default): each control shows itself through one Qt widget, a child of its parent's
+//   widget.
+// - Win32 (VINTARO_WIN32): the form is the one top-level window (an HWND made, hidden, in the
+//   TForm constructor, so it exists before any control is read into the form). Pictures and
+//   labels are windowless: the form paints them into its back buffer in creation order, and
+//   finds the control under the pointer itself, topmost first. A control that needs a window of
+//   its own (the list view) makes it as a child of WindowHandleOf(its parent) when
+//   SetParentComponent gives it its parent (override it and call TControl's first), places it
+//   from BoundsChanged, and returns it from OwnWindow(): the form then neither paints nor
+//   hit-tests that control, gives it the keyboard focus through SetFocus when Tab reaches it,
+//   and hands it the WM_NOTIFY and WM_COMMAND messages its window sends the form
+//   (ParentMessage). Keys pass through the form (TForm::AddKey, Tab) before any window of the
+//   form gets them. No Windows header is included here: handles are void*, messages' parameters
+//   plain integers of their size.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/Classes.h"
+#include "platform/Types.h"
 
+#ifndef VINTARO_WIN32
 class QEvent;
 class QObject;
 class QWidget;
+#endif
 class TForm;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -47,9 +65,15 @@ inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crHandPoint = -21;
 const TIdentMap& CursorIdents();
 
+#ifdef VINTARO_WIN32
+// The window (HWND) of a form, or of the form a control sits on; nullptr for anything else and
+// for a control before it has a parent.
+void* WindowHandleOf(TComponent* Component);
+#else
 // The widget a component shows itself in: a form's window or a control's widget; none for
 // anything else.
 QWidget* WidgetOf(TComponent* Component);
+#endif
 
 class TControl : public TComponent {
   VCL_CLASS(TControl, TComponent)
@@ -86,15 +110,12 @@ class TControl : public TComponent {
                      const std::string& Description = {});
   // The text the control shows, if it shows one.
   virtual std::string ShownText() const { return {}; }
-  // The control whose widget is Widget, or nullptr.
-  static TControl* OfWidget(const QWidget* Widget);
 
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
 
-  QWidget* Widget() const { return FWidget; }
   // The form the control sits on, or nullptr before it has a parent.
   TForm* ParentForm() const;
   TComponent* GetParentComponent() const override { return FParent; }
@@ -107,15 +128,44 @@ class TControl : public TComponent {
   void MouseEnter();
   void MouseLeave();
 
+  // (Conditional members come last in each section: clang-format 14 stops keeping one-line
+  // accessors on one line after a preprocessor conditional inside a class.)
+#ifdef VINTARO_WIN32
+  // The control's own child window (HWND), for a control that has one; nullptr (the default)
+  // for the windowless ones, which the form paints and hit-tests.
+  virtual void* OwnWindow() const;
+  // Paints a windowless control into DC, an HDC whose origin is the form's client area's
+  // top-left, over what the controls before it painted. Only Area (in the form's coordinates,
+  // within the control's bounds) needs painting; the DC is clipped to it. Paints nothing by
+  // default.
+  virtual void Paint(void* DC, const TRect& Area);
+  // A WM_NOTIFY or WM_COMMAND that OwnWindow() sent the form. True when handled, with Result
+  // the value the form's window procedure returns; false by default.
+  virtual bool ParentMessage(uint32_t Message, uintptr_t WParam, intptr_t LParam, intptr_t& Result);
+  // The control's rectangle in its form's client area.
+  TRect BoundsRect() const;
+  // Has the form paint Area (form coordinates) again, or the whole control.
+  void Invalidate();
+  void Invalidate(const TRect& Area);
+#else
+  QWidget* Widget() const;
+  // The control whose widget is Widget, or nullptr.
+  static TControl* OfWidget(const QWidget* Widget);
+#endif
+
  protected:
+  // The bounds changed (SetBounds and the properties Left, Top, Width, Height).
+  virtual void BoundsChanged() {}
+#ifndef VINTARO_WIN32
   // Gives the control its widget (owned by the control). Call once, from the constructor. With
   // WatchMouse the widget's mouse events become the control's events (and go no further).
   void SetWidget(QWidget* Widget, bool WatchMouse = true);
   // The widget whose mouse events are the control's (the widget itself by default).
   void WatchMouseOf(QWidget* Target);
-  virtual void BoundsChanged() {}
+#endif
 
  private:
+#ifndef VINTARO_WIN32
   class InputWatcher;
   friend class InputWatcher;
 
@@ -123,6 +173,7 @@ class TControl : public TComponent {
 
   QWidget* FWidget = nullptr;
   InputWatcher* FWatcher = nullptr;
+#endif
   TComponent* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TCursor FCursor = crDefault;
@@ -133,3 +184,9 @@ class TControl : public TComponent {
   std::string FAccessibleName;
   std::string FAccessibleDescription;
 };
+
+#ifndef VINTARO_WIN32
+inline QWidget* TControl::Widget() const {
+  return FWidget;
+}
+#endif

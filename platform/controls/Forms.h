@@ -13,15 +13,19 @@
 #include <utility>
 #include <vector>
 
+#ifndef VINTARO_WIN32
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#endif
 
 #include "platform/Classes.h"
 #include "platform/Types.h"
 #include "platform/controls/Graphics.h"
 
+#ifndef VINTARO_WIN32
 class QWidget;
+#endif
 class TControl;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -50,8 +54,6 @@ class TForm : public TComponent {
   // Reads the registered description of this form's class into it, then runs OnCreate. Throws
   // EResNotFound when no description is registered, and the reader's errors.
   void InitFromResource();
-
-  QWidget* Widget() const;
 
   int32_t Left = 0;
   int32_t Top = 0;
@@ -89,17 +91,14 @@ class TForm : public TComponent {
   TNotifyEvent OnHiddenChange;
 
   // Called from a press handler: moves the window with the mouse while the pressed button is
-  // held, as a drag of a caption bar would. The move begins once the pointer has gone the
-  // platform's drag distance with the button still held, so a click or a tap moves nothing.
-  // A left-button move is the window manager's own where it offers one; for the other buttons,
-  // and where it offers none, the window follows the pointer itself. Outside a press it does
-  // nothing.
+  // held, as a drag of a caption bar would. Outside a press it does nothing.
+  // Qt: the move begins once the pointer has gone the platform's drag distance with the button
+  // still held, so a click or a tap moves nothing. A left-button move is the window manager's
+  // own where it offers one; for the other buttons, and where it offers none, the window
+  // follows the pointer itself.
+  // Win32: the system's own move (the capture released, then WM_SYSCOMMAND with SC_MOVE |
+  // HTCAPTION, 0xF012), which returns when the move ends.
   void StartSystemMove();
-  // The controls tell the form about the press whose handlers run between these two calls:
-  // its button and where it happened on the screen.
-  void PressBegins(Qt::MouseButton Button, QPoint Global);
-  void PressHandled();
-
   // Makes Key (a key with its modifiers, in Qt's portable text: "Space", "Return", "Ctrl+S")
   // press Control wherever the focus is in the window, except Space and Enter on a control that
   // Tab reached, which press that control. A key pressing a control fires its OnMouseEnter (its
@@ -114,18 +113,43 @@ class TForm : public TComponent {
   void FocusMoved(TControl* Control);
   void ControlGone(TControl& Control);
 
+#ifdef VINTARO_WIN32
+  // The form's window (HWND), made hidden by the constructor.
+  void* Handle() const;
+  // Controls tell the form, as they get it as their parent, that they are on it; the form
+  // paints and hit-tests them in that order, the later above the earlier.
+  void ControlAdded(TControl& Control);
+  // Has the form paint Area again (a picture changed there): the colour key is the window
+  // system's, so nothing else follows from a picture's change.
+  void PictureChanged(const TRect& Area);
+  // Paints Area of the form into DC (an HDC whose origin is the client area's top-left): the
+  // form's colour, then every windowless control over it in creation order, then the focus
+  // mark. The window's WM_PAINT goes through it.
+  void PaintTo(void* DC, const TRect& Area);
+  // The message loop offers every keyboard message for a window of the form here first; true
+  // when the form took it (a key of AddKey, Tab, or a repeat of such a key).
+  bool FilterKey(uint32_t Message, uintptr_t WParam, intptr_t LParam);
+  // The windowless control under Point (client coordinates), topmost first; nullptr for none.
+  TControl* ControlAt(const TPoint& Point) const;
+#else
+  QWidget* Widget() const;
+  // The controls tell the form about the press whose handlers run between these two calls:
+  // its button and where it happened on the screen.
+  void PressBegins(Qt::MouseButton Button, QPoint Global);
+  void PressHandled();
+
   // With TransparentColor, the window shows only its pixels that are not TransparentColorValue:
   // its shape is recomputed from the composed picture when a picture changes outside the
   // current shape (a picture drawn inside it cannot change it).
   void PictureChanged(const QRect& Area);
   // The window's current shape (empty while no colour key applies).
-  const QRegion& Shape() const { return FShape; }
+  const QRegion& Shape() const;
   void UpdateShape();
+#endif
 
  private:
   class Window;
   class KeyWatcher;
-  class FocusMark;
   void UpdateTitle();
   // The system announced a change of the locale's settings.
   void LocaleChanged();
@@ -134,7 +158,6 @@ class TForm : public TComponent {
 
   std::unique_ptr<Window> FWindow;
   std::unique_ptr<KeyWatcher> FKeys;
-  FocusMark* FFocusMark = nullptr;  // owned by the window
   TFormBorderStyle FBorderStyle = bsSizeable;
   std::string FCaption;
   TColor FColor = clBtnFace;
@@ -142,9 +165,19 @@ class TForm : public TComponent {
   bool FDoubleBuffered = false;
   bool FShown = false;
   bool FHidden = false;
+#ifndef VINTARO_WIN32
+  class FocusMark;
+  FocusMark* FFocusMark = nullptr;  // owned by the window
   // The press being handled, while its handlers run.
   std::optional<std::pair<Qt::MouseButton, QPoint>> FPress;
   QRegion FShape;
   bool FShapePending = false;
   bool FIconGiven = false;
+#endif
 };
+
+#ifndef VINTARO_WIN32
+inline const QRegion& TForm::Shape() const {
+  return FShape;
+}
+#endif
