@@ -2,7 +2,7 @@
 //
 // Every event that a control fires runs through Dispatch, which catches what the handler
 // throws and hands it to HandleException: the application shows the message and goes on, so no
-// exception ever crosses Qt's event loop.
+// exception ever crosses the event loop (Qt's, or the Win32 message loop of Run).
 #pragma once
 
 #include <exception>
@@ -14,8 +14,10 @@
 #include "platform/Classes.h"
 #include "platform/controls/Forms.h"
 
+#ifndef VINTARO_WIN32
 class QApplication;
 class QTranslator;
+#endif
 
 class TApplication : public TComponent {
   VCL_CLASS(TApplication, TComponent)
@@ -81,6 +83,7 @@ class TApplication : public TComponent {
  private:
   std::string FTitle;
   TForm* FMainForm = nullptr;
+#ifndef VINTARO_WIN32
   int FArgc = 1;
   char* FArgv[2] = {nullptr, nullptr};
   int* FQtArgc = &FArgc;
@@ -88,11 +91,13 @@ class TApplication : public TComponent {
   QApplication* FQtApp = nullptr;
   QTranslator* FTranslator = nullptr;
   bool FOwnsQtApp = false;
+#endif
 };
 
 // The one application object of the process.
 TApplication& Application();
 
+#ifndef VINTARO_WIN32
 // What to say, in one line, and the exit status, when Qt found no window system it could use:
 // from Qt's fatal message (which lists the platforms there are), the warnings it gave on the
 // way, and the display variables. A platform that does not exist at all is bad input (2).
@@ -105,14 +110,19 @@ TPlatformFailure DescribePlatformFailure(const std::string& Fatal,
                                          const std::string& Display,
                                          const std::string& WaylandDisplay);
 
+#endif
+
 // What a command-line argument is to the GUI toolkit: one of its standard options, alone or
-// followed by a value, or nothing it knows. Both "-name" and "--name" are its options.
+// followed by a value, or nothing it knows. Both "-name" and "--name" are Qt's options; the
+// Win32 back end has none.
 enum class TToolkitOption { Unknown, Flag, WithValue };
 TToolkitOption ToolkitOption(std::string_view Argument);
 
+#ifndef VINTARO_WIN32
 // The window system Qt is to use, from its -platform option or QT_QPA_PLATFORM (Requested;
 // empty for none) and the session's environment: where Qt's Wayland platform alone would be
 // used, X11 follows it as a fallback when an X11 display is there, so that a system without
 // Qt's Wayland plugin still shows the window through XWayland. Empty: leave Qt's choice alone.
 std::string PlatformWithFallback(const std::string& Requested, bool WaylandSession,
                                  bool GnomeDesktop, bool HaveX11Display);
+#endif

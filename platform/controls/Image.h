@@ -2,9 +2,13 @@
 // or centred, drawn with the picture's alpha, and may size itself to the picture.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
+#ifndef VINTARO_WIN32
 #include <QImage>
+#endif
 
 #include "platform/controls/Controls.h"
 
@@ -26,21 +30,48 @@ class TImage : public TControl {
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
 
+  // Shows a copy of a PNG picture, drawn with its alpha (an empty picture shows nothing).
+  void SetPicture(const TPNGObject& Picture);
+  // Shows the Windows bitmap file that Stream holds from its position; throws EInvalidGraphic
+  // when the bytes are not one.
+  void LoadBitmapFromStream(TStream& Stream);
+#ifdef VINTARO_WIN32
+  // Where the picture's visible pixels lie, in the parent's coordinates (empty for none).
+  TRect DrawnArea() const;
+  void Paint(void* DC, const TRect& Area) override;
+#else
   // The picture shown, pixel for pixel as it was given. A transparent picture without alpha
   // is kept only in the form it is drawn in, and comes back from there as 32-bit RGB.
   QImage Picture() const;
   // Shows a copy of Picture (an empty image shows nothing). With AutoSize the control takes
   // the picture's size.
   void SetPicture(const QImage& Picture);
-  // Shows a copy of a PNG picture, drawn with its alpha (an empty picture shows nothing).
-  void SetPicture(const TPNGObject& Picture);
-  // Shows the Windows bitmap file that Stream holds from its position; throws EInvalidGraphic
-  // when the bytes are not one.
-  void LoadBitmapFromStream(TStream& Stream);
   // Where the picture's visible pixels lie, in the parent's coordinates (empty for none).
   QRect DrawnArea() const;
+#endif
 
  private:
+  bool FAutoSize = false;
+  bool FCenter = false;
+  bool FTransparent = false;
+#ifdef VINTARO_WIN32
+  // Makes Pixels (Width x Height, premultiplied 0xAARRGGBB, top row first) the picture shown;
+  // Alpha tells whether it has an alpha channel of its own (otherwise every pixel is opaque).
+  void Show(std::vector<uint32_t> Pixels, int32_t Width, int32_t Height, bool Alpha);
+  // Leaves the colour of the bottom-left pixel out of a picture without alpha (Transparent),
+  // or brings it back.
+  void Key();
+  void Unkey();
+  // Where the picture's top-left lies in the control.
+  TPoint Origin() const;
+
+  std::vector<uint32_t> FPixels;  // see Show; keyed pixels are 0
+  int32_t FPictureWidth = 0;
+  int32_t FPictureHeight = 0;
+  bool FAlpha = false;
+  std::optional<uint32_t> FKey;  // the colour (0x00RRGGBB) left out, whose pixels are 0
+  TRect FVisible;  // the bounds of the picture's visible pixels, in its own coordinates
+#else
   class View;
   // Makes Shown the pixels drawn, lying at ShownAt in a picture of Size (empty for none).
   // Before is DrawnArea() as it was until now; Visible, where the caller knows it, the bounds
@@ -68,8 +99,6 @@ class TImage : public TControl {
   QPoint FShownAt;
   QSize FSize;               // the whole picture's; empty while there is none
   std::optional<QRgb> FKey;  // the colour left out of FShown, whose pixels are 0 there
-  QRect FVisible;  // the bounds of the picture's visible pixels, in the picture's coordinates
-  bool FAutoSize = false;
-  bool FCenter = false;
-  bool FTransparent = false;
+  QRect FVisible;            // the bounds of the picture's visible pixels, in the picture's coordinates
+#endif
 };

@@ -6,7 +6,9 @@
 
 #include "platform/Classes.h"
 
+#ifndef VINTARO_WIN32
 class QTimer;
+#endif
 
 class TTimer : public TComponent {
   VCL_CLASS(TTimer, TComponent)
@@ -29,8 +31,16 @@ class TTimer : public TComponent {
  private:
   void UpdateTimer();
 
-  QTimer* FTimer;
   bool FEnabled = true;
   bool FPaused = false;
   int32_t FInterval = 1000;
+#ifdef VINTARO_WIN32
+  // Whether a system timer runs for it (its id is the timer's address), and whether it holds
+  // the system's timer resolution at a millisecond for it.
+  bool FRunning = false;
+  bool FFine = false;
+  friend struct TTimerWindow;
+#else
+  QTimer* FTimer;
+#endif
 };
