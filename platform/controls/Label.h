@@ -41,6 +41,10 @@ class TLabel : public TControl {
 
   void Loaded() override;
   std::string ShownText() const override { return FCaption; }
+#ifdef VINTARO_WIN32
+  ~TLabel() override;
+  void Paint(void* DC, const TRect& Area) override;
+#endif
 
  private:
   class View;

@@ -39,7 +39,6 @@ class TTimer : public TComponent {
   // the system's timer resolution at a millisecond for it.
   bool FRunning = false;
   bool FFine = false;
-  friend struct TTimerWindow;
 #else
   QTimer* FTimer;
 #endif
