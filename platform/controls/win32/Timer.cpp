@@ -2,7 +2,6 @@
 // WM_TIMER dispatched by the message loop like every other message.
 #include "platform/controls/Timer.h"
 
-#include <mmsystem.h>
 #include <unordered_set>
 #include <windows.h>
 
