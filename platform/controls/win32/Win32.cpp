@@ -34,7 +34,8 @@ void TBackBuffer::Reserve(int Width, int Height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = Width;
-  info.bmiHeader.biHeight = -Height;  // top-down
+  // Bottom-up, the one layout every GDI (Wine's too) reports the same way to GetObject.
+  info.bmiHeader.biHeight = Height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -60,7 +61,7 @@ void TBackBuffer::Reserve(int Width, int Height) {
 
 uint32_t TBackBuffer::Pixel(int X, int Y) const {
   GdiFlush();
-  return FBits[static_cast<ptrdiff_t>(Y) * FWidth + X] & 0xFFFFFF;
+  return FBits[static_cast<ptrdiff_t>(FHeight - 1 - Y) * FWidth + X] & 0xFFFFFF;
 }
 
 TDibPixels DibPixelsOf(HDC DC) {

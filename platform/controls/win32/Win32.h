@@ -12,7 +12,7 @@
 // Throws an Exception: "What failed: " and the system's text for GetLastError().
 [[noreturn]] void RaiseLastWin32Error(const char* What);
 
-// A 32-bit top-down DIB section selected into a memory DC, Width x Height pixels.
+// A 32-bit DIB section selected into a memory DC, Width x Height pixels.
 class TBackBuffer {
  public:
   TBackBuffer() = default;
