@@ -289,6 +289,42 @@ TEST_F(FormTest, PointerEntersLeavesAndClicksTheTopmostControl) {
   EXPECT_EQ(seen.Events, expected);
 }
 
+// Runs the message loop's dispatching for Milliseconds.
+void Pump(DWORD Milliseconds) {
+  const DWORD end = GetTickCount() + Milliseconds;
+  MSG message;
+  while (static_cast<LONG>(end - GetTickCount()) > 0) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+}
+
+// A pixel of the colour key is a hole in the window: the pointer there is over the desktop,
+// also inside a control's rectangle, and leaves the control it was over.
+TEST_F(FormTest, PointerOverTheColourKeyIsOverNoControl) {
+  TSeen seen;
+  auto* button = Add<TImage>(0, 0, 10, 10);
+  TPNGObject png = Png(10, 10, 0x00FF00, 255);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 5; x < 10; ++x) png.AlphaScanline(y)[x] = 0;  // the right half clear
+  button->SetPicture(png);
+  seen.Watch(*button, "button");
+  ShowWindow(Window(), SW_SHOWNOACTIVATE);
+  UpdateWindow(Window());
+  POINT origin{0, 0};
+  ClientToScreen(Window(), &origin);
+  SetCursorPos(origin.x + 7, origin.y + 5);
+  Send(WM_MOUSEMOVE, 0, 7, 5);
+  Pump(150);
+  EXPECT_TRUE(seen.Events.empty()) << "over the button's clear half";
+  SetCursorPos(origin.x + 2, origin.y + 5);
+  Send(WM_MOUSEMOVE, 0, 2, 5);
+  Pump(150);
+  SetCursorPos(origin.x + 7, origin.y + 5);
+  Pump(250);
+  EXPECT_EQ(seen.Events, (std::vector<std::string>{"button enter", "button leave"}));
+}
+
 TEST_F(FormTest, HandCursorOverAControlThatAsksForIt) {
   auto* button = Add<TImage>(0, 0, 10, 10);
   button->SetCursor(crHandPoint);
@@ -414,16 +450,6 @@ TEST(KeyNamesRefused, SayWhatWasGiven) {
   TForm form(nullptr);
   TImage image(&form);
   EXPECT_EQ(MessageOf<EConvertError>([&] { form.AddKey("Nope", image); }), "Not a key: \"Nope\"");
-}
-
-// Runs the message loop's dispatching for Milliseconds.
-void Pump(DWORD Milliseconds) {
-  const DWORD end = GetTickCount() + Milliseconds;
-  MSG message;
-  while (static_cast<LONG>(end - GetTickCount()) > 0) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
 }
 
 TEST(TimerWin32Test, TicksEveryIntervalUntilPausedOrGone) {

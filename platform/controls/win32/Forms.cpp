@@ -41,6 +41,10 @@ constexpr char kFormClass[] = "VintaroForm";
 // The move command of WM_SYSCOMMAND (SC_MOVE) with the caption's hit-test code (HTCAPTION):
 // the system moves the window as it would for a drag of its caption bar.
 constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
+// The timer that looks, while a control is under the pointer, whether the pointer is still
+// over the window's shown pixels (see TForm::Window::CheckHover), and how often.
+constexpr UINT_PTR kHoverCheck = 1;
+constexpr UINT kHoverCheckInterval = 100;  // milliseconds
 
 DWORD StyleOf(TFormBorderStyle Border) {
   // The system menu and the minimise box give the taskbar button its Minimise and Restore, also
@@ -150,8 +154,44 @@ class TForm::Window {
     if (now == Hover) return;
     TControl* was = Hover;
     Hover = now;
+    if (now)
+      SetTimer(Handle, kHoverCheck, kHoverCheckInterval, nullptr);
+    else
+      KillTimer(Handle, kHoverCheck);
     if (was) was->MouseLeave();
     if (now && Hover == now) now->MouseEnter();
+  }
+
+  // Whether the form shows its pixel at Point (client coordinates): inside the client area,
+  // and, with the colour key, not of the key colour as the form last painted it. Windows
+  // passes the pointer on to what lies beneath a key-colour pixel; there the pointer is not
+  // over the form, whatever control's rectangle the point lies in.
+  bool Shows(const TPoint& Point) const {
+    RECT client{};
+    GetClientRect(Handle, &client);
+    if (Point.X < 0 || Point.Y < 0 || Point.X >= client.right || Point.Y >= client.bottom)
+      return false;
+    if (!FForm.TransparentColor || Point.X >= Buffer.Width() || Point.Y >= Buffer.Height())
+      return true;
+    const COLORREF key = ColorToColorRef(FForm.TransparentColorValue);
+    const uint32_t keyPixel =
+        uint32_t{GetRValue(key)} << 16 | uint32_t{GetGValue(key)} << 8 | GetBValue(key);
+    return Buffer.Pixel(Point.X, Point.Y) != keyPixel;
+  }
+
+  // The pointer moved to Point, or may have.
+  void PointerAt(const TPoint& Point) { UpdateHover(Shows(Point) ? &Point : nullptr); }
+
+  // A pointer that leaves through a pixel of the colour key leaves the window. Where the
+  // window system only knows the window's rectangle (Wine's X11 driver: the X server cuts the
+  // shape and tells no one), neither a WM_MOUSEMOVE nor a WM_MOUSELEAVE follows, and the
+  // control would stay lit. So while a control is under the pointer, the form looks now and
+  // then where the pointer is.
+  void CheckHover() {
+    POINT screen{};
+    GetCursorPos(&screen);
+    if (WindowFromPoint(screen) != Handle) return UpdateHover(nullptr);
+    PointerAt(CursorInClient());
   }
 
   void Press(UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -237,13 +277,16 @@ class TForm::Window {
           TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle, 0};
           TrackingLeave = TrackMouseEvent(&track);
         }
-        const TPoint at{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
-        UpdateHover(&at);
+        PointerAt({GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)});
         return 0;
       }
       case WM_MOUSELEAVE:
         TrackingLeave = false;
         UpdateHover(nullptr);
+        return 0;
+      case WM_TIMER:
+        if (WParam != kHoverCheck) break;
+        CheckHover();
         return 0;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
@@ -649,8 +692,7 @@ void TForm::StartSystemMove() {
   ReleaseCapture();
   SendMessageA(w.Handle, WM_SYSCOMMAND, kMoveByCaption, 0);
   // The move has ended, and the pointer may be over something else now.
-  const TPoint at = w.CursorInClient();
-  w.UpdateHover(&at);
+  w.PointerAt(w.CursorInClient());
 }
 
 void TForm::LocaleChanged() {
