@@ -149,12 +149,6 @@ std::string PlatformWithFallback(const std::string& Requested, bool WaylandSessi
   return (Requested.empty() ? std::string("wayland") : Requested) + ";xcb";
 }
 
-const TClassInfo& TApplication::StaticClass() {
-  static const TClassInfo info =
-      BuildClassInfo<TApplication, TComponent>("TApplication", [](auto&) {});
-  return info;
-}
-
 TApplication::TApplication() : TComponent(nullptr) {
   static char name[] = "vintaro";
   FArgv[0] = name;
@@ -265,29 +259,10 @@ void TApplication::LocaleChanged() {
   ReadLocaleSettings();
 }
 
-void TApplication::Dispatch(const std::function<void()>& Handler) {
-  try {
-    Handler();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
-void TApplication::HandleException(const std::exception& E) {
-  const auto* ours = dynamic_cast<const Exception*>(&E);
-  const std::string message = ours ? ours->Message() : std::string(E.what());
-  if (OnException) {
-    OnException(message);
-    return;
-  }
+void TApplication::ShowError(const std::string& Message) {
   QWidget* parent = FMainForm ? FMainForm->Widget() : nullptr;
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(FTitle),
-                  QString::fromStdString(message), QMessageBox::Ok, parent);
+                  QString::fromStdString(Message), QMessageBox::Ok, parent);
   GiveApplicationIcon(box);
   box.exec();
-}
-
-TApplication& Application() {
-  static TApplication* application = new TApplication();  // lives to the end of the process
-  return *application;
 }

@@ -81,6 +81,9 @@ class TApplication : public TComponent {
   std::function<void(const std::string& Message)> OnException;
 
  private:
+  // The default error display: Message in a message box titled with the application's title.
+  void ShowError(const std::string& Message);
+
   std::string FTitle;
   TForm* FMainForm = nullptr;
 #ifndef VINTARO_WIN32

@@ -12,18 +12,6 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
 
-const TIdentMap& CursorIdents() {
-  static const TIdentMap map{{
-      {"crDefault", crDefault},
-      {"crArrow", crArrow},
-      {"crHandPoint", crHandPoint},
-      {"crIBeam", -4},
-      {"crCross", -3},
-      {"crSizeAll", -22},
-  }};
-  return map;
-}
-
 namespace {
 
 Qt::CursorShape CursorShapeOf(TCursor Cursor) {
@@ -133,17 +121,6 @@ class TControl::InputWatcher final : public QObject {
   std::vector<QObject*> FMouseTargets;
 };
 
-const TClassInfo& TControl::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TControl, TComponent>("TControl", [](auto& c) {
-    c.Integer("Left", &TControl::Left, &TControl::SetLeft);
-    c.Integer("Top", &TControl::Top, &TControl::SetTop);
-    c.Integer("Width", &TControl::Width, &TControl::SetWidth);
-    c.Integer("Height", &TControl::Height, &TControl::SetHeight);
-    c.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault, &CursorIdents());
-  });
-  return info;
-}
-
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
@@ -209,12 +186,6 @@ void TControl::SetParentComponent(TComponent* Parent) {
   }
 }
 
-TForm* TControl::ParentForm() const {
-  for (TComponent* p = FParent; p; p = p->GetParentComponent())
-    if (auto* form = dynamic_cast<TForm*>(p)) return form;
-  return nullptr;
-}
-
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   FLeft = ALeft;
   FTop = ATop;
@@ -224,36 +195,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   BoundsChanged();
 }
 
-void TControl::SetLeft(int32_t Value) {
-  SetBounds(Value, FTop, FWidth, FHeight);
-}
-void TControl::SetTop(int32_t Value) {
-  SetBounds(FLeft, Value, FWidth, FHeight);
-}
-void TControl::SetWidth(int32_t Value) {
-  SetBounds(FLeft, FTop, Value, FHeight);
-}
-void TControl::SetHeight(int32_t Value) {
-  SetBounds(FLeft, FTop, FWidth, Value);
-}
-
 void TControl::SetCursor(TCursor Value) {
   FCursor = Value;
   if (FWidget) FWidget->setCursor(CursorShapeOf(Value));
-}
-
-void TControl::Click() {
-  if (OnClick) Application().Dispatch([this] { OnClick(this); });
-}
-
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseDown) Application().Dispatch([&] { OnMouseDown(this, Button, Shift, X, Y); });
-}
-
-void TControl::MouseEnter() {
-  if (OnMouseEnter) Application().Dispatch([this] { OnMouseEnter(this); });
-}
-
-void TControl::MouseLeave() {
-  if (OnMouseLeave) Application().Dispatch([this] { OnMouseLeave(this); });
 }

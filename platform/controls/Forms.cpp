@@ -21,38 +21,11 @@
 #include <QWindow>
 
 #include "platform/Exceptions.h"
-#include "platform/FormReader.h"
 #include "platform/controls/Accessible.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ResourceIcon.h"
 #include "platform/controls/WindowSystem.h"
-
-namespace {
-
-std::map<std::string, std::pair<const uint8_t*, size_t>>& FormResources() {
-  static std::map<std::string, std::pair<const uint8_t*, size_t>> resources;
-  return resources;
-}
-
-const TEnumInfo& BorderStyleNames() {
-  static const TEnumInfo names{
-      {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
-  return names;
-}
-
-const TEnumInfo& PositionNames() {
-  static const TEnumInfo names{{"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                "poOwnerFormCenter"}};
-  return names;
-}
-
-}  // namespace
-
-void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, size_t Size) {
-  FormResources()[ClassName] = {Data, Size};
-}
 
 // The form's top-level window: fills itself with the form's colour, and carries out the moves
 // that StartSystemMove asks for.
@@ -282,28 +255,6 @@ class TForm::FocusMark final : public QWidget {
   }
 };
 
-const TClassInfo& TForm::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TForm, TComponent>("TForm", [](auto& c) {
-    c.Integer("Left", &TForm::Left);
-    c.Integer("Top", &TForm::Top);
-    c.template Enum<TFormBorderStyle>("BorderStyle", BorderStyleNames(), &TForm::BorderStyle,
-                                      &TForm::SetBorderStyle, bsSizeable);
-    c.String("Caption", &TForm::Caption, &TForm::SetCaption);
-    c.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
-    c.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
-    c.Integer("Color", &TForm::Color, &TForm::SetColor, clBtnFace, &ColorIdents());
-    c.Boolean("TransparentColor", &TForm::TransparentColor, false);
-    c.Integer("TransparentColorValue", &TForm::TransparentColorValue, 0, &ColorIdents());
-    c.Object("Font", &TForm::Font);
-    c.template Enum<TPosition>("Position", PositionNames(), &TForm::Position, &TForm::Position,
-                               poDesigned);
-    c.Event("OnCreate", &TForm::OnCreate);
-    c.Integer("PixelsPerInch", &TForm::PixelsPerInch);
-    c.Integer("TextHeight", &TForm::TextHeight);
-  });
-  return info;
-}
-
 TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FWindow(std::make_unique<Window>(*this)) {
   // Controls made while the form is read measure their text in the form's font from the start,
   // rather than loading the toolkit's own font for it only to drop it at Loaded.
@@ -343,15 +294,6 @@ void TForm::FocusMoved(TControl* Control) {
 void TForm::ControlGone(TControl& Control) {
   if (FKeys) FKeys->Forget(Control);
   if (FFocusMark && Control.Widget() && Control.Widget()->hasFocus()) FFocusMark->Mark(nullptr);
-}
-
-void TForm::InitFromResource() {
-  auto& resources = FormResources();
-  auto it = resources.find(ClassName());
-  if (it == resources.end())
-    throw EResNotFound(Format("Resource %s not found", ClassName().c_str()));
-  ReadComponentRes(*this, it->second.first, it->second.second);
-  OnCreate(this);
 }
 
 QWidget* TForm::Widget() const {

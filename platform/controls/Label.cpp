@@ -7,20 +7,6 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/LabelGlyphs.h"
 
-namespace {
-
-const TEnumInfo& AlignmentNames() {
-  static const TEnumInfo names{{"taLeftJustify", "taRightJustify", "taCenter"}};
-  return names;
-}
-
-const TEnumInfo& LayoutNames() {
-  static const TEnumInfo names{{"tlTop", "tlCenter", "tlBottom"}};
-  return names;
-}
-
-}  // namespace
-
 // Paints the label. The font, colours and alignment are resolved once when they change, not
 // on every paint.
 class TLabel::View final : public QWidget {
@@ -70,52 +56,14 @@ class TLabel::View final : public QWidget {
   int FFlags = 0;
 };
 
-const TClassInfo& TLabel::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TLabel, TControl>("TLabel", [](auto& c) {
-    c.template Enum<TAlignment>("Alignment", AlignmentNames(), &TLabel::Alignment,
-                                &TLabel::SetAlignment, taLeftJustify);
-    c.Boolean("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true);
-    c.String("Caption", &TLabel::Caption, &TLabel::SetCaption, std::string());
-    c.Integer("Color", &TLabel::Color, &TLabel::SetColor, clBtnFace, &ColorIdents());
-    c.StoredWhen([](TLabel& l) { return !l.ParentColor(); });
-    c.Object("Font", &TLabel::Font);
-    c.StoredWhen([](TLabel& l) { return !l.ParentFont(); });
-    c.Boolean("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor, true);
-    c.Boolean("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont, true);
-    c.template Enum<TTextLayout>("Layout", LayoutNames(), &TLabel::Layout, &TLabel::SetLayout,
-                                 tlTop);
-    c.Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent, false);
-    c.Event("OnClick", &TLabel::OnClick);
-    c.Event("OnMouseEnter", &TLabel::OnMouseEnter);
-    c.Event("OnMouseLeave", &TLabel::OnMouseLeave);
-  });
-  return info;
-}
-
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner), FView(new View(*this)) {
   SetWidget(FView);
-}
-
-void TLabel::Loaded() {
-  TControl::Loaded();
-  FView->Refresh();
-  AdjustSize();
 }
 
 void TLabel::AdjustSize() {
   if (!FAutoSize || IsLoading()) return;
   const QSize size = FView->TextSize();
   SetBounds(Left(), Top(), size.width(), size.height());
-}
-
-void TLabel::SetAlignment(TAlignment Value) {
-  FAlignment = Value;
-  if (!IsLoading()) FView->Refresh();
-}
-
-void TLabel::SetAutoSize(bool Value) {
-  FAutoSize = Value;
-  AdjustSize();
 }
 
 void TLabel::SetCaption(const std::string& Value) {
@@ -125,34 +73,6 @@ void TLabel::SetCaption(const std::string& Value) {
   FView->update();
 }
 
-void TLabel::SetColor(TColor Value) {
-  FColor = Value;
-  FParentColor = false;
-  if (!IsLoading()) FView->Refresh();
-}
-
-void TLabel::FontChanged() {
-  FParentFont = false;
+void TLabel::RefreshView() {
   FView->Refresh();
-  AdjustSize();
-}
-
-void TLabel::SetParentColor(bool Value) {
-  FParentColor = Value;
-  if (!IsLoading()) FView->Refresh();
-}
-
-void TLabel::SetParentFont(bool Value) {
-  FParentFont = Value;
-  if (!IsLoading()) FView->Refresh();
-}
-
-void TLabel::SetLayout(TTextLayout Value) {
-  FLayout = Value;
-  if (!IsLoading()) FView->Refresh();
-}
-
-void TLabel::SetTransparent(bool Value) {
-  FTransparent = Value;
-  if (!IsLoading()) FView->Refresh();
 }

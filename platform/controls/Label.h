@@ -49,6 +49,8 @@ class TLabel : public TControl {
  private:
   class View;
   void AdjustSize();
+  // Has the view take up changed settings (font, colours, alignment, layout, transparency).
+  void RefreshView();
 
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true;

@@ -4,15 +4,6 @@
 
 #include "platform/controls/Application.h"
 
-const TClassInfo& TTimer::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TTimer, TComponent>("TTimer", [](auto& c) {
-    c.Boolean("Enabled", &TTimer::Enabled, &TTimer::SetEnabled, true);
-    c.Integer("Interval", &TTimer::Interval, &TTimer::SetInterval, 1000);
-    c.Event("OnTimer", &TTimer::OnTimer);
-  });
-  return info;
-}
-
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FTimer(new QTimer()) {
   QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] {
     if (OnTimer) Application().Dispatch([this] { OnTimer(this); });
@@ -21,27 +12,6 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FTimer(new QTimer()) {
 
 TTimer::~TTimer() {
   delete FTimer;
-}
-
-void TTimer::SetEnabled(bool Value) {
-  FEnabled = Value;
-  UpdateTimer();
-}
-
-void TTimer::SetPaused(bool Value) {
-  if (Value == FPaused) return;
-  FPaused = Value;
-  UpdateTimer();
-}
-
-void TTimer::SetInterval(int32_t Value) {
-  FInterval = Value;
-  UpdateTimer();
-}
-
-void TTimer::Loaded() {
-  TComponent::Loaded();
-  UpdateTimer();
 }
 
 void TTimer::UpdateTimer() {

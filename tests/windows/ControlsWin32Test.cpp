@@ -5,7 +5,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+// The common controls' header needs the Windows header before it.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -337,6 +341,41 @@ TEST_F(FormTest, HandCursorOverAControlThatAsksForIt) {
   SetCursorPos(origin.x + 30, origin.y + 25);
   SendMessageA(Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Window()), HTCLIENT);
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+TEST_F(FormTest, HintsAreTheTooltipsOfTheTopmostControl) {
+  auto* below = Add<TImage>(0, 0, 20, 20);
+  auto* above = Add<TLabel>(10, 0, 20, 20);
+  Add<TImage>(0, 20, 10, 10);  // no hint, no tool
+  below->SetHint("Clear");
+  above->SetHint("Clear (caption)");
+  Form->Show();
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Found) {
+        char name[32] = "";
+        GetClassNameA(Window, name, sizeof name);
+        if (std::string(name) == TOOLTIPS_CLASSA) *reinterpret_cast<HWND*>(Found) = Window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+  auto hintAt = [&](int X, int Y) {
+    char text[64] = "";
+    TTHITTESTINFOA hit{};
+    hit.hwnd = Window();
+    hit.pt = {X, Y};
+    hit.ti.cbSize = sizeof hit.ti;
+    hit.ti.lpszText = text;
+    if (!SendMessageA(tooltip, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)))
+      return std::string();
+    return std::string(text);
+  };
+  EXPECT_EQ(hintAt(15, 5), "Clear (caption)");
+  EXPECT_EQ(hintAt(5, 5), "Clear");
+  EXPECT_EQ(hintAt(5, 25), "");
 }
 
 TEST_F(FormTest, SystemMoveOnlyFromAPress) {

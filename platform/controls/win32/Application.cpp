@@ -44,12 +44,6 @@ TToolkitOption ToolkitOption(std::string_view) {
   return TToolkitOption::Unknown;
 }
 
-const TClassInfo& TApplication::StaticClass() {
-  static const TClassInfo info =
-      BuildClassInfo<TApplication, TComponent>("TApplication", [](auto&) {});
-  return info;
-}
-
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
@@ -115,26 +109,7 @@ void TApplication::LocaleChanged() {
   ReadLocaleSettings();
 }
 
-void TApplication::Dispatch(const std::function<void()>& Handler) {
-  try {
-    Handler();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
-void TApplication::HandleException(const std::exception& E) {
-  const auto* ours = dynamic_cast<const Exception*>(&E);
-  const std::string message = ours ? ours->Message() : std::string(E.what());
-  if (OnException) {
-    OnException(message);
-    return;
-  }
+void TApplication::ShowError(const std::string& Message) {
   HWND owner = FMainForm ? static_cast<HWND>(FMainForm->Handle()) : nullptr;
-  MessageBoxA(owner, message.c_str(), FTitle.c_str(), MB_OK | MB_ICONERROR);
-}
-
-TApplication& Application() {
-  static TApplication* application = new TApplication();  // lives to the end of the process
-  return *application;
+  MessageBoxA(owner, Message.c_str(), FTitle.c_str(), MB_OK | MB_ICONERROR);
 }

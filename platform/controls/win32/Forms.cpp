@@ -7,35 +7,20 @@
 #include <map>
 #include <utility>
 #include <vector>
+// The common controls' header needs the Windows header before it.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
 #include <windowsx.h>
+// clang-format on
 
 #include "platform/Exceptions.h"
-#include "platform/FormReader.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/win32/Keys.h"
 #include "platform/controls/win32/Win32.h"
 
 namespace {
-
-std::map<std::string, std::pair<const uint8_t*, size_t>>& FormResources() {
-  static std::map<std::string, std::pair<const uint8_t*, size_t>> resources;
-  return resources;
-}
-
-const TEnumInfo& BorderStyleNames() {
-  static const TEnumInfo names{
-      {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
-  return names;
-}
-
-const TEnumInfo& PositionNames() {
-  static const TEnumInfo names{{"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                "poOwnerFormCenter"}};
-  return names;
-}
 
 constexpr char kFormClass[] = "VintaroForm";
 // The move command of WM_SYSCOMMAND (SC_MOVE) with the caption's hit-test code (HTCAPTION):
@@ -90,10 +75,6 @@ LPCSTR SystemCursorOf(TCursor Cursor) {
 
 }  // namespace
 
-void RegisterFormResource(const std::string& ClassName, const uint8_t* Data, size_t Size) {
-  FormResources()[ClassName] = {Data, Size};
-}
-
 // The form's window and what the form keeps about the pointer and the focus among its
 // windowless controls.
 class TForm::Window {
@@ -131,8 +112,46 @@ class TForm::Window {
   TControl* Focused = nullptr;  // the windowless control with the focus mark
   std::vector<TControl*> TabOrder;
   HWND RestoreFocus = nullptr;  // the child window that had the focus when the form was left
+  HWND Tooltip = nullptr;       // the common controls' tooltip that shows the controls' hints
+
+  // Gives every windowless control with a hint a tool of the tooltip, over its rectangle. The
+  // tooltip takes the first tool whose rectangle holds the pointer: the topmost control's are
+  // added first.
+  void MakeTooltip() {
+    if (Tooltip) return;
+    static const bool initialised = [] {
+      INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+      return InitCommonControlsEx(&classes) != FALSE;
+    }();
+    if (!initialised) return;
+    Tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, Handle, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    // Without a tooltip the hints are not shown; everything else works.
+    if (!Tooltip) return;
+    for (auto it = Controls.rbegin(); it != Controls.rend(); ++it) {
+      TControl* control = *it;
+      if (control->OwnWindow() || control->Hint().empty()) continue;
+      TTTOOLINFOA tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_SUBCLASS;
+      tool.hwnd = Handle;
+      tool.uId = reinterpret_cast<UINT_PTR>(control);
+      tool.rect = ToRECT(control->BoundsRect());
+      tool.lpszText = const_cast<char*>(control->Hint().c_str());  // copied by the tooltip
+      SendMessageA(Tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
 
   void Forget(const TControl& Control) {
+    if (Tooltip) {
+      TTTOOLINFOA tool{};
+      tool.cbSize = sizeof tool;
+      tool.hwnd = Handle;
+      tool.uId = reinterpret_cast<UINT_PTR>(&Control);
+      SendMessageA(Tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     std::erase(Controls, &Control);
     std::erase(TabOrder, &Control);
     if (Hover == &Control) Hover = nullptr;
@@ -381,28 +400,6 @@ class TForm::KeyWatcher {
   }
 };
 
-const TClassInfo& TForm::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TForm, TComponent>("TForm", [](auto& c) {
-    c.Integer("Left", &TForm::Left);
-    c.Integer("Top", &TForm::Top);
-    c.template Enum<TFormBorderStyle>("BorderStyle", BorderStyleNames(), &TForm::BorderStyle,
-                                      &TForm::SetBorderStyle, bsSizeable);
-    c.String("Caption", &TForm::Caption, &TForm::SetCaption);
-    c.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
-    c.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
-    c.Integer("Color", &TForm::Color, &TForm::SetColor, clBtnFace, &ColorIdents());
-    c.Boolean("TransparentColor", &TForm::TransparentColor, false);
-    c.Integer("TransparentColorValue", &TForm::TransparentColorValue, 0, &ColorIdents());
-    c.Object("Font", &TForm::Font);
-    c.template Enum<TPosition>("Position", PositionNames(), &TForm::Position, &TForm::Position,
-                               poDesigned);
-    c.Event("OnCreate", &TForm::OnCreate);
-    c.Integer("PixelsPerInch", &TForm::PixelsPerInch);
-    c.Integer("TextHeight", &TForm::TextHeight);
-  });
-  return info;
-}
-
 TForm::TForm(TComponent* AOwner)
     : TComponent(AOwner),
       FWindow(std::make_unique<Window>(*this)),
@@ -553,15 +550,6 @@ bool TForm::FilterKey(uint32_t Message, uintptr_t WParam, intptr_t LParam) {
   return true;
 }
 
-void TForm::InitFromResource() {
-  auto& resources = FormResources();
-  auto it = resources.find(ClassName());
-  if (it == resources.end())
-    throw EResNotFound(Format("Resource %s not found", ClassName().c_str()));
-  ReadComponentRes(*this, it->second.first, it->second.second);
-  OnCreate(this);
-}
-
 TPoint TForm::ClientToScreen(const TPoint& Point) const {
   POINT p{Point.X, Point.Y};
   ::ClientToScreen(FWindow->Handle, &p);
@@ -660,6 +648,7 @@ void TForm::Show() {
   }
   FShown = true;
   UpdateTitle();
+  FWindow->MakeTooltip();
   ShowWindow(handle, IsIconic(handle) ? SW_RESTORE : SW_SHOWNORMAL);
   UpdateWindow(handle);
   SetForegroundWindow(handle);

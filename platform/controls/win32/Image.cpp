@@ -13,19 +13,6 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/win32/Win32.h"
 
-const TClassInfo& TImage::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TImage, TControl>("TImage", [](auto& c) {
-    c.Boolean("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, false);
-    c.Boolean("Center", &TImage::Center, &TImage::SetCenter, false);
-    c.Boolean("Transparent", &TImage::Transparent, &TImage::SetTransparent, false);
-    c.Event("OnClick", &TImage::OnClick);
-    c.Event("OnMouseDown", &TImage::OnMouseDown);
-    c.Event("OnMouseEnter", &TImage::OnMouseEnter);
-    c.Event("OnMouseLeave", &TImage::OnMouseLeave);
-  });
-  return info;
-}
-
 TImage::TImage(TComponent* AOwner) : TControl(AOwner) {}
 
 void TImage::SetAutoSize(bool Value) {

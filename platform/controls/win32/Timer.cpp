@@ -50,15 +50,6 @@ struct TTimerWindow {
   }
 };
 
-const TClassInfo& TTimer::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TTimer, TComponent>("TTimer", [](auto& c) {
-    c.Boolean("Enabled", &TTimer::Enabled, &TTimer::SetEnabled, true);
-    c.Integer("Interval", &TTimer::Interval, &TTimer::SetInterval, 1000);
-    c.Event("OnTimer", &TTimer::OnTimer);
-  });
-  return info;
-}
-
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer() {
@@ -67,27 +58,6 @@ TTimer::~TTimer() {
     TTimerWindow::Running().erase(this);
   }
   if (FFine) TTimerWindow::HoldFineResolution(false);
-}
-
-void TTimer::SetEnabled(bool Value) {
-  FEnabled = Value;
-  UpdateTimer();
-}
-
-void TTimer::SetPaused(bool Value) {
-  if (Value == FPaused) return;
-  FPaused = Value;
-  UpdateTimer();
-}
-
-void TTimer::SetInterval(int32_t Value) {
-  FInterval = Value;
-  UpdateTimer();
-}
-
-void TTimer::Loaded() {
-  TComponent::Loaded();
-  UpdateTimer();
 }
 
 void TTimer::UpdateTimer() {
