@@ -2,6 +2,7 @@
 // what the form paints (colour, stacking, the colour key, alpha), the events its window turns
 // into control events, the keys, the timers and the locale's separator.
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -254,6 +255,33 @@ TEST_F(FormTest, CaptionChangeRepaintsOnlyTheLabel) {
   ValidateRect(Window(), nullptr);
   label->SetCaption("12");
   EXPECT_FALSE(GetUpdateRect(Window(), &update, FALSE)) << "the same caption repaints nothing";
+}
+
+TEST_F(FormTest, ClientPointsOnTheScreenAndTheHiddenState) {
+  Form->Left = 100;
+  Form->Top = 50;
+  Form->Loaded();
+  const TPoint point = Form->ClientToScreen({3, 4});
+  EXPECT_EQ(point.X, 103);
+  EXPECT_EQ(point.Y, 54);
+  std::vector<bool> told;
+  Form->OnHiddenChange.Fn = [&](TObject*) { told.push_back(Form->Hidden()); };
+  EXPECT_FALSE(Form->Hidden()) << "not hidden before it was ever shown";
+  Form->Show();
+  Form->Minimize();
+  EXPECT_TRUE(Form->Hidden());
+  ShowWindow(Window(), SW_RESTORE);
+  EXPECT_FALSE(Form->Hidden());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST(BackBufferTest, RefusesASizeGdiCannotMake) {
+  TBackBuffer buffer;
+  buffer.Reserve(4, 3);
+  EXPECT_THROW(buffer.Reserve(1 << 20, 1 << 20), std::bad_alloc);
+  // The buffer it had is still there.
+  EXPECT_EQ(buffer.Width(), 4);
+  EXPECT_NE(buffer.DC(), nullptr);
 }
 
 // What a control saw, in order.
