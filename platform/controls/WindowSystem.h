@@ -1,5 +1,6 @@
 // What the window system says beyond what Qt tells: asked of the X11 display server directly,
-// or known from the platform Qt runs on.
+// or known from the platform Qt runs on. The Qt back end's alone: on Windows the system's move
+// is always there, windows are always composed, and the program places its own windows.
 #pragma once
 
 #include <cstdint>
