@@ -23,9 +23,7 @@ void ReadLocaleSettings() {
   const std::string decimal = LocaleSetting(LOCALE_SDECIMAL);
   if (decimal.size() == 1 && static_cast<unsigned char>(decimal[0]) < 128)
     FormatSettings().DecimalSeparator = decimal[0];
-  const std::string time = LocaleSetting(LOCALE_STIME);
-  if (time.size() == 1 && static_cast<unsigned char>(time[0]) < 128)
-    FormatSettings().TimeSeparator = time[0];
+  ReadUserTimeSeparator();
 }
 
 // The form whose window Window is, or that Window lies in.

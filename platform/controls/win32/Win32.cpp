@@ -5,18 +5,10 @@
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
 
 void RaiseLastWin32Error(const char* What) {
-  const DWORD code = GetLastError();
-  char text[512] = "";
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, text, sizeof text, nullptr);
-  std::string reason(text, length);
-  while (!reason.empty() &&
-         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
-    reason.pop_back();
-  if (reason.empty()) reason = Format("system error %lu", static_cast<unsigned long>(code));
-  throw Exception(std::string(What) + " failed: " + reason);
+  throw Exception(std::string(What) + " failed: " + SystemErrorMessage(GetLastError()));
 }
 
 TBackBuffer::~TBackBuffer() {
