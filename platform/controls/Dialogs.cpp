@@ -1,3 +1,4 @@
+// The save dialog over Qt: QFileDialog.
 #include "platform/controls/Dialogs.h"
 
 #include <string_view>
@@ -11,39 +12,6 @@
 #include <QStringList>
 
 #include "platform/controls/ResourceIcon.h"
-
-const TClassInfo& TSaveDialog::StaticClass() {
-  static const TClassInfo info =
-      BuildClassInfo<TSaveDialog, TComponent>("TSaveDialog", [](auto& c) {
-        c.String("DefaultExt", &TSaveDialog::DefaultExt, &TSaveDialog::SetDefaultExt, "");
-        c.String("FileName", &TSaveDialog::FileName, &TSaveDialog::SetFileName, "");
-        c.String("Filter", &TSaveDialog::Filter, &TSaveDialog::SetFilter, "");
-        c.String("Title", &TSaveDialog::Title, &TSaveDialog::SetTitle, "");
-      });
-  return info;
-}
-
-std::string QtNameFilters(const std::string& Filter) {
-  std::string result;
-  size_t start = 0;
-  while (start < Filter.size()) {
-    const size_t bar = Filter.find('|', start);
-    const std::string description = Filter.substr(start, bar - start);
-    std::string patterns;
-    if (bar != std::string::npos) {
-      const size_t end = Filter.find('|', bar + 1);
-      patterns = Filter.substr(bar + 1, end == std::string::npos ? end : end - bar - 1);
-      start = end == std::string::npos ? Filter.size() : end + 1;
-    } else {
-      start = Filter.size();
-    }
-    for (char& c : patterns)
-      if (c == ';') c = ' ';
-    if (!result.empty()) result += ";;";
-    result += description + " (" + patterns + ")";
-  }
-  return result;
-}
 
 bool TSaveDialog::Execute() {
   QFileDialog dialog(QApplication::activeWindow(), QString::fromLatin1(FTitle));

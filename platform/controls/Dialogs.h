@@ -48,3 +48,9 @@ std::string WithDefaultExt(const std::string& Path, const std::string& DefaultEx
 
 // Filter in Qt's form: one "description (patterns)" entry per pair, patterns separated by spaces.
 std::string QtNameFilters(const std::string& Filter);
+
+// Filter in the form of the Windows file dialogs: each description and its patterns ended by a
+// NUL, and one more NUL after the last pair ("Text (.txt)\0*.txt\0\0"); empty for an empty
+// filter. A description without patterns, an empty part or a NUL inside throws Exception
+// naming the filter, as Windows would silently end the list there.
+std::string WindowsFilter(const std::string& Filter);

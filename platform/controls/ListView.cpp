@@ -8,20 +8,6 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/ListModel.h"
 
-namespace {
-
-const TEnumInfo& ViewStyleNames() {
-  static const TEnumInfo names{{"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
-  return names;
-}
-
-const TEnumInfo& ListBorderStyleNames() {
-  static const TEnumInfo names{{"bsNone", "bsSingle"}};
-  return names;
-}
-
-}  // namespace
-
 class TListView::View final : public QTableView {
  public:
   // Tab leaves the list for the next control rather than moving from cell to cell.
@@ -32,129 +18,6 @@ class TListView::View final : public QTableView {
     setTabKeyNavigation(false);
   }
 };
-
-// TListColumn
-
-const TClassInfo& TListColumn::StaticClass() {
-  static const TClassInfo info =
-      BuildClassInfo<TListColumn, TCollectionItem>("TListColumn", [](auto& c) {
-        c.String("Caption", &TListColumn::Caption, &TListColumn::SetCaption, std::string());
-        c.Integer("Width", &TListColumn::Width, &TListColumn::SetWidth, 50);
-      });
-  return info;
-}
-
-void TListColumn::SetCaption(const std::string& Value) {
-  FCaption = Value;
-  Changed(false);
-}
-
-void TListColumn::SetWidth(int32_t Value) {
-  FWidth = Value;
-  Changed(false);
-}
-
-TPersistent* TListColumns::GetOwner() {
-  return &FOwner;
-}
-
-void TListColumns::Update(TCollectionItem*) {
-  FOwner.ColumnsChanged();
-}
-
-// TListItem
-
-std::string_view TListItem::SubItem(int Index) const {
-  if (Index < 0 || Index >= SubItemCount()) return {};
-  return FSubItems[static_cast<size_t>(Index)];
-}
-
-void TListItem::Texts(std::string_view* Out, int Count) const {
-  for (int i = 0; i < Count; ++i) Out[i] = i == 0 ? Caption() : SubItem(i - 1);
-}
-
-void TListItem::SetCaption(std::string_view Value) {
-  FCaption = Value;
-  FOwner.FOwner.FModel->RowChanged(Index());
-}
-
-void TListItem::AddSubItem(std::string_view Value) {
-  // Value may be one of this row's own texts: copy it before the sub-items may move.
-  std::string text(Value);
-  FSubItems.push_back(std::move(text));
-  FOwner.FOwner.FModel->RowChanged(Index());
-}
-
-int TListItem::Index() const {
-  return FOwner.IndexOf(this);
-}
-
-void TListItem::Delete() {
-  FOwner.Delete(Index());
-}
-
-// TListItems
-
-TListItem* TListItems::Item(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(Format(SListIndexError, Index));
-  return FItems[static_cast<size_t>(Index)].get();
-}
-
-TListItem* TListItems::Add() {
-  std::unique_ptr<TListItem> item(new TListItem(*this));
-  TListItem* row = item.get();
-  FOwner.FModel->BeginAppend(Count());
-  FItems.push_back(std::move(item));
-  FOwner.FModel->EndAppend();
-  return row;
-}
-
-void TListItems::Delete(int Index) {
-  Item(Index);  // range check
-  // Qt's view gives the current row's place to its neighbour and, in single selection, selects
-  // it: a second click on a delete button would then take a row the user never chose. The
-  // neighbour becomes current here without being selected, so the view has nothing to move.
-  QItemSelectionModel& selection = *FOwner.FView->selectionModel();
-  if (selection.currentIndex().row() == Index) {
-    const int neighbour = Index + 1 < Count() ? Index + 1 : Index - 1;
-    selection.setCurrentIndex(FOwner.FModel->index(neighbour, 0), QItemSelectionModel::NoUpdate);
-  }
-  FOwner.FModel->BeginRemove(Index, Index);
-  FItems.erase(FItems.begin() + Index);
-  FOwner.FModel->EndRemove();
-}
-
-void TListItems::Clear() {
-  if (FItems.empty()) return;
-  FOwner.FModel->BeginRemove(0, Count() - 1);
-  FItems.clear();
-  FOwner.FModel->EndRemove();
-}
-
-int TListItems::IndexOf(const TListItem* Item) const {
-  // Rows are most often looked up right after they were appended: search from the end.
-  for (size_t i = FItems.size(); i-- > 0;)
-    if (FItems[i].get() == Item) return static_cast<int>(i);
-  return -1;
-}
-
-// TListView
-
-const TClassInfo& TListView::StaticClass() {
-  static const TClassInfo info = BuildClassInfo<TListView, TControl>("TListView", [](auto& c) {
-    c.template Enum<int32_t>("BorderStyle", ListBorderStyleNames(), &TListView::BorderStyle,
-                             &TListView::SetBorderStyle, 1);
-    c.Object("Columns", &TListView::Columns);
-    c.Boolean("GridLines", &TListView::GridLines, &TListView::SetGridLines, false);
-    c.Boolean("ReadOnly", &TListView::ReadOnly, false);
-    c.Boolean("RowSelect", &TListView::RowSelect, false);
-    c.Integer("TabOrder", &TListView::TabOrder, -1);
-    c.template Enum<TViewStyle>("ViewStyle", ViewStyleNames(), &TListView::ViewStyle,
-                                &TListView::ViewStyle, vsIcon);
-    c.Event("OnSelectItem", &TListView::OnSelectItem);
-  });
-  return info;
-}
 
 TListView::TListView(TComponent* AOwner)
     : TControl(AOwner),
@@ -242,4 +105,38 @@ void TListView::Loaded() {
   // The list is a window of its own above every other control, first in the tab order.
   FView->raise();
   if (TabOrder == 0) FView->setFocus();
+}
+
+// How Qt's view follows the rows: through the model, which tells it of each change.
+
+void TListView::ViewBeginAppend(int Row) {
+  FModel->BeginAppend(Row);
+}
+
+void TListView::ViewEndAppend() {
+  FModel->EndAppend();
+}
+
+void TListView::ViewBeginDelete(int Index) {
+  // Qt's view gives the current row's place to its neighbour and, in single selection, selects
+  // it: a second click on a delete button would then take a row the user never chose. The
+  // neighbour becomes current here without being selected, so the view has nothing to move.
+  QItemSelectionModel& selection = *FView->selectionModel();
+  if (selection.currentIndex().row() == Index) {
+    const int neighbour = Index + 1 < FItems.Count() ? Index + 1 : Index - 1;
+    selection.setCurrentIndex(FModel->index(neighbour, 0), QItemSelectionModel::NoUpdate);
+  }
+  FModel->BeginRemove(Index, Index);
+}
+
+void TListView::ViewBeginClear() {
+  FModel->BeginRemove(0, FItems.Count() - 1);
+}
+
+void TListView::ViewEndRemove() {
+  FModel->EndRemove();
+}
+
+void TListView::ViewRowChanged(int Row) {
+  FModel->RowChanged(Row);
 }

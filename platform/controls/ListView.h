@@ -16,7 +16,9 @@
 #include "platform/controls/Controls.h"
 
 class TListItems;
+#ifndef VINTARO_WIN32
 class TListModel;
+#endif
 class TListView;
 
 class TListColumn : public TCollectionItem {
@@ -130,18 +132,54 @@ class TListView : public TControl {
   TLVSelectItemEvent OnSelectItem;
 
   void Loaded() override;
+#ifdef VINTARO_WIN32
+  // The list's window is made as a child of the form's window once the list is placed on it.
+  void SetParentComponent(TComponent* Parent) override;
+  void* OwnWindow() const override;
+  bool ParentMessage(uint32_t Message, uintptr_t WParam, intptr_t LParam,
+                     intptr_t& Result) override;
+
+ protected:
+  void BoundsChanged() override;
+#endif
 
  private:
   friend class TListItems;
   friend class TListItem;
   friend class TListColumns;
-  class View;
   void ColumnsChanged();
+  // The view is told of every change of the rows: an append and a removal between a Begin and
+  // its End (the rows as they were at Begin, as they are at End), and a row's changed texts.
+  void ViewBeginAppend(int Row);
+  void ViewEndAppend();
+  void ViewBeginDelete(int Index);
+  void ViewBeginClear();
+  void ViewEndRemove();
+  void ViewRowChanged(int Row);
 
   TListColumns FColumns;
   TListItems FItems;
   int32_t FBorderStyle = 1;  // bsSingle
   bool FGridLines = false;
+#ifdef VINTARO_WIN32
+  // The common controls' list view (HWND), made once the list is placed on a form: it asks for
+  // each text it shows (owner data), so an append only tells it the new count.
+  void* FHandle = nullptr;
+  void* FFont = nullptr;  // the HFONT it draws with, the form's font
+  // The selected row, kept here: the list view knows a selected place, not a row, and a row
+  // keeps its selection while rows before it go.
+  TListItem* FSelected = nullptr;
+  // While the list moves the window's selection itself, the window's reports of it are not
+  // the user's doing.
+  bool FMovingSelection = false;
+  // Fires OnSelectItem for the row leaving the selection, then for Item entering it.
+  void SelectionBecomes(TListItem* Item);
+  // Shows FSelected as the window's selected row, and nothing else as selected.
+  void ShowSelection();
+  void ApplyFont();
+#else
+  class View;
   View* FView;
   TListModel* FModel;
+#endif
 };
