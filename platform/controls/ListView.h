@@ -172,6 +172,11 @@ class TListView : public TControl {
   // While the list moves the window's selection itself, the window's reports of it are not
   // the user's doing.
   bool FMovingSelection = false;
+  // The count of rows the window knows. After an append it learns the new count once the
+  // event loop comes to it, so that a burst of appends tells it once.
+  int FWindowCount = 0;
+  friend struct TListViewCount;
+  void TellCount();
   // Fires OnSelectItem for the row leaving the selection, then for Item entering it.
   void SelectionBecomes(TListItem* Item);
   // Shows FSelected as the window's selected row, and nothing else as selected.
