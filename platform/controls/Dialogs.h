@@ -54,3 +54,7 @@ std::string QtNameFilters(const std::string& Filter);
 // filter. A description without patterns, an empty part or a NUL inside throws Exception
 // naming the filter, as Windows would silently end the list there.
 std::string WindowsFilter(const std::string& Filter);
+
+// What the user is told when the Windows save dialog fails rather than being cancelled: Code
+// (CommDlgExtendedError's value) in hexadecimal with Windows' name for it.
+std::string FileDialogErrorMessage(unsigned long Code);

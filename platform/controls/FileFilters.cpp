@@ -1,5 +1,5 @@
-// The save dialog's filter in the form each toolkit's dialog takes: pure text work, the same for
-// every back end and needing no window.
+// The save dialog's filter in the form each toolkit's dialog takes, and the Windows dialog's
+// errors in words: pure text work, the same for every back end and needing no window.
 #include <string>
 #include <string_view>
 
@@ -54,4 +54,25 @@ std::string WindowsFilter(const std::string& Filter) {
                Filter.c_str()));
   if (!result.empty()) result.push_back('\0');
   return result;
+}
+
+std::string FileDialogErrorMessage(unsigned long Code) {
+  // The values of <commdlg.h> and <cderr.h>, which only a Windows build has.
+  static const struct {
+    unsigned long Code;
+    const char* Name;
+  } names[] = {
+      {0x0001, "CDERR_STRUCTSIZE"},      {0x0002, "CDERR_INITIALIZATION"},
+      {0x0003, "CDERR_NOTEMPLATE"},      {0x0004, "CDERR_NOHINSTANCE"},
+      {0x0005, "CDERR_LOADSTRFAILURE"},  {0x0006, "CDERR_FINDRESFAILURE"},
+      {0x0007, "CDERR_LOADRESFAILURE"},  {0x0008, "CDERR_LOCKRESFAILURE"},
+      {0x0009, "CDERR_MEMALLOCFAILURE"}, {0x000A, "CDERR_MEMLOCKFAILURE"},
+      {0x000B, "CDERR_NOHOOK"},          {0x000C, "CDERR_REGISTERMSGFAIL"},
+      {0xFFFF, "CDERR_DIALOGFAILURE"},   {0x3001, "FNERR_SUBCLASSFAILURE"},
+      {0x3002, "FNERR_INVALIDFILENAME"}, {0x3003, "FNERR_BUFFERTOOSMALL"},
+  };
+  const char* name = "an error Windows does not name";
+  for (const auto& n : names)
+    if (n.Code == Code) name = n.Name;
+  return Format("The save dialog could not be shown (common dialog error 0x%04lX, %s)", Code, name);
 }

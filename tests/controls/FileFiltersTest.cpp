@@ -1,6 +1,7 @@
-// The save dialog's filter as the Windows file dialogs take it: pure text work, run with every
-// back end.
+// The save dialog's filter as the Windows file dialogs take it, and their errors in words: pure
+// text work, run with every back end.
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,22 @@ TEST(WindowsFilter, AFilterWindowsWouldCutShortIsRefused) {
         << filter;
   EXPECT_EQ(MessageOf<Exception>([] { WindowsFilter("Text|*.t\0xt"s); }),
             "Invalid filter: a NUL character inside it would end it early");
+}
+
+// A failing dialog is not a cancel: the user learns which failure, by the name Windows
+// documents it under.
+TEST(FileDialogErrorMessage, NamesTheCodeAsWindowsDoes) {
+  const std::pair<unsigned long, const char*> cases[] = {
+      {0x0001, "0x0001, CDERR_STRUCTSIZE"},
+      {0xFFFF, "0xFFFF, CDERR_DIALOGFAILURE"},
+      {0x3002, "0x3002, FNERR_INVALIDFILENAME"},
+      {0x3003, "0x3003, FNERR_BUFFERTOOSMALL"},
+      {0x4242, "0x4242, an error Windows does not name"},
+  };
+  for (const auto& [code, words] : cases)
+    EXPECT_EQ(
+        FileDialogErrorMessage(code),
+        std::string("The save dialog could not be shown (common dialog error ") + words + ")");
 }
 
 }  // namespace

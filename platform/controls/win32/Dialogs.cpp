@@ -12,48 +12,6 @@
 
 #include "platform/Exceptions.h"
 
-namespace {
-
-// The names Windows gives the common dialogs' errors, for a message a user can report.
-const char* DialogErrorName(DWORD Code) {
-  switch (Code) {
-    case CDERR_DIALOGFAILURE:
-      return "CDERR_DIALOGFAILURE";
-    case CDERR_FINDRESFAILURE:
-      return "CDERR_FINDRESFAILURE";
-    case CDERR_INITIALIZATION:
-      return "CDERR_INITIALIZATION";
-    case CDERR_LOADRESFAILURE:
-      return "CDERR_LOADRESFAILURE";
-    case CDERR_LOADSTRFAILURE:
-      return "CDERR_LOADSTRFAILURE";
-    case CDERR_LOCKRESFAILURE:
-      return "CDERR_LOCKRESFAILURE";
-    case CDERR_MEMALLOCFAILURE:
-      return "CDERR_MEMALLOCFAILURE";
-    case CDERR_MEMLOCKFAILURE:
-      return "CDERR_MEMLOCKFAILURE";
-    case CDERR_NOHINSTANCE:
-      return "CDERR_NOHINSTANCE";
-    case CDERR_NOHOOK:
-      return "CDERR_NOHOOK";
-    case CDERR_NOTEMPLATE:
-      return "CDERR_NOTEMPLATE";
-    case CDERR_STRUCTSIZE:
-      return "CDERR_STRUCTSIZE";
-    case FNERR_BUFFERTOOSMALL:
-      return "FNERR_BUFFERTOOSMALL";
-    case FNERR_INVALIDFILENAME:
-      return "FNERR_INVALIDFILENAME";
-    case FNERR_SUBCLASSFAILURE:
-      return "FNERR_SUBCLASSFAILURE";
-    default:
-      return "unknown";
-  }
-}
-
-}  // namespace
-
 bool TSaveDialog::Execute() {
   // Checked before anything is shown: a filter Windows would cut short is the program's error.
   const std::string filter = WindowsFilter(FFilter);
@@ -83,8 +41,6 @@ bool TSaveDialog::Execute() {
     return true;
   }
   // Cancelled, or the dialog could not be shown: a failure is not a cancel.
-  if (const DWORD error = CommDlgExtendedError())
-    throw Exception(Format("The save dialog failed (common dialog error 0x%04lX, %s)", error,
-                           DialogErrorName(error)));
+  if (const DWORD error = CommDlgExtendedError()) throw Exception(FileDialogErrorMessage(error));
   return false;
 }

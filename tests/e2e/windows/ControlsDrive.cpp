@@ -457,6 +457,21 @@ int main(int argc, char** argv) {
     return true;
   });
 
+  // With no window of the program active, the menu has nothing to open over: a clear error.
+  steps.push_back([&] {
+    ShowWindow(static_cast<HWND>(d.Form->Handle()), SW_HIDE);
+    d.Errors.clear();
+    d.Menu->Popup(10, 10);
+    return true;
+  });
+  steps.push_back([&] {
+    if (d.Errors.empty()) return false;
+    CheckEqual(d.Errors[0], std::string("The popup menu has no window of the program to open over"),
+               "a menu with no window to open over is a clear error");
+    Check(OpenMenuWindow() == nullptr, "no menu opens");
+    return true;
+  });
+
   SetTimer(nullptr, 0, 40, OnTick);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
