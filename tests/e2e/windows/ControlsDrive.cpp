@@ -75,6 +75,12 @@ HWND OpenMenuWindow() {
   return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
+// Where the open popup menu shows on the screen; false when none shows.
+bool OpenMenuPlace(RECT& Place) {
+  HWND menu = OpenMenuWindow();
+  return menu && GetWindowRect(menu, &Place);
+}
+
 // The open save dialog's window, if one shows.
 HWND OpenDialogWindow() {
   HWND dialog = FindWindowA("#32770", nullptr);
@@ -363,12 +369,10 @@ int main(int argc, char** argv) {
     return true;
   });
   steps.push_back([&] {
-    HWND menu = OpenMenuWindow();
-    if (!menu) return false;
     RECT place{};
-    GetWindowRect(menu, &place);
+    if (!OpenMenuPlace(place)) return false;
     Check(place.left == menuAt.x && place.top == menuAt.y, "the menu opens at the point");
-    HMENU items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+    HMENU items = reinterpret_cast<HMENU>(SendMessageA(OpenMenuWindow(), MN_GETHMENU, 0, 0));
     char text[64] = "";
     GetMenuStringA(items, 0, text, sizeof text, MF_BYPOSITION);
     CheckEqual(std::string(text), std::string("&Save as Text..."), "first item's access key");
@@ -401,10 +405,8 @@ int main(int argc, char** argv) {
     return true;
   });
   steps.push_back([&] {
-    HWND menu = OpenMenuWindow();
-    if (!menu) return false;
     RECT place{};
-    GetWindowRect(menu, &place);
+    if (!OpenMenuPlace(place)) return false;
     Check(place.right <= GetSystemMetrics(SM_CXSCREEN) &&
               place.bottom <= GetSystemMetrics(SM_CYSCREEN) && place.left >= 0 && place.top >= 0,
           "a menu at the screen's corner is kept on the screen");
