@@ -40,7 +40,7 @@ run_logged() {
 }
 
 . scripts/deps.sh
-vintaro_require_packages cmake ninja-build googletest wine wine64
+vintaro_require_packages cmake ninja-build googletest wine wine64 $VINTARO_X_PACKAGES
 bash scripts/build-windows-deps.sh || fail "building the Windows libraries failed; see its message above"
 mkdir -p "$logs"
 
@@ -96,12 +96,16 @@ done
 
 # --- The tests under Wine ----------------------------------------------------------------------
 wineprefix=$(mktemp -d /tmp/vintaro-wine.XXXXXX)
-trap 'WINEPREFIX="$wineprefix" wineserver -k 2>/dev/null || true; rm -rf "$wineprefix"' EXIT
-# Console programs need no display. mscoree and mshtml are off so that the first start does not
-# offer to install Mono and Gecko. The locale is pinned: the tests' letters beyond ASCII are
-# those of code page 1252, which C.UTF-8 gives. Making the prefix complains of the 32-bit half
-# of Wine, which is not installed and not needed, so that goes to a log.
-wine_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL LANG=C.UTF-8 WINEPREFIX="$wineprefix"
+trap 'WINEPREFIX="$wineprefix" wineserver -k 2>/dev/null || true; rm -rf "$wineprefix"
+  vintaro_stop_virtual_display' EXIT
+# The controls' tests make real windows, which Wine shows on an X display: a virtual one of
+# their own. mscoree and mshtml are off so that the first start does not offer to install Mono
+# and Gecko. The locale is pinned: the tests' letters beyond ASCII are those of code page 1252,
+# which C.UTF-8 gives. Making the prefix complains of the 32-bit half of Wine, which is not
+# installed and not needed, so that goes to a log.
+VINTARO_DISPLAY_LOG=$logs/display.log vintaro_start_virtual_display ||
+  fail "no virtual X display for the tests under Wine (log: $logs/display.log)"
+wine_env=(env -u WAYLAND_DISPLAY -u LC_ALL LANG=C.UTF-8 WINEPREFIX="$wineprefix"
   WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
 start=$SECONDS
 "${wine_env[@]}" nice -n 19 wine wineboot --init >"$logs/wineboot.log" 2>&1 ||
@@ -123,4 +127,19 @@ for program in vintaro_deps_smoke vintaro_base_tests vintaro_portable_tests; do
     "" | "[  PASSED  ] 0 tests"* | "0 passed"*) fail "$program ran no tests under Wine (log: $log)" ;;
   esac
   echo "$program under Wine: ${summary#\[  PASSED  \] } ($((SECONDS - start)) s)"
+done
+
+# --- The program and its controls end to end, under Wine on a display of their own -----------
+# Each script makes its own Wine prefix and X display; the screenshots go to build/e2e/windows/.
+shots=$top/build/e2e/windows
+for run in "windows.sh vintaro.exe" "windows/controls.sh ControlsDrive.exe"; do
+  read -r script exe <<<"$run"
+  name=e2e-$(basename "$script" .sh)
+  mkdir -p "$shots/$name"
+  start=$SECONDS
+  if ! nice -n 19 bash "tests/e2e/$script" "$build/$exe" "$shots/$name" >"$logs/$name.log" 2>&1; then
+    tail -n 15 "$logs/$name.log" >&2
+    fail "tests/e2e/$script failed on $exe under Wine (log: $logs/$name.log; screenshots: $shots/$name)"
+  fi
+  echo "tests/e2e/$script under Wine: $(grep -c '^ok:' "$logs/$name.log") steps ($((SECONDS - start)) s)"
 done
