@@ -261,8 +261,10 @@ void TApplication::LocaleChanged() {
 
 void TApplication::ShowError(const std::string& Message) {
   QWidget* parent = FMainForm ? FMainForm->Widget() : nullptr;
+  // QMessageBox::critical's box, made here so that it gets the program's icon once shown.
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(FTitle),
                   QString::fromStdString(Message), QMessageBox::Ok, parent);
-  GiveApplicationIcon(box);
+  box.setDefaultButton(QMessageBox::Ok);
+  GiveApplicationIconOnceShown(box);
   box.exec();
 }

@@ -28,7 +28,7 @@ bool TSaveDialog::Execute() {
     dialog.selectFile(last.fileName());
   }
   // Qt's own dialog is a window of the program's (a desktop's native one is not).
-  if (!UseLatestCommonDialogs) GiveApplicationIcon(dialog);
+  if (!UseLatestCommonDialogs) GiveApplicationIconOnceShown(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

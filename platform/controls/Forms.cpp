@@ -381,7 +381,7 @@ void TForm::ExposureChanged() {
   // handled: the desktop needs the icon no sooner, and the frame should not wait for it.
   if (FShown && !hidden && !FIconGiven) {
     FIconGiven = true;
-    QTimer::singleShot(0, FWindow.get(), [this] { GiveApplicationIcon(*FWindow); });
+    GiveApplicationIconOnceShown(*FWindow);
   }
   if (hidden == FHidden) return;
   FHidden = hidden;

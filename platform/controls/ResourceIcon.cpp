@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -158,7 +159,9 @@ void SetApplicationIcon() {
 }
 
 void GiveApplicationIcon(QWidget& Window) {
-  if (!OnX11()) return;
-  Window.winId();
-  SetWindowIconFrom(Window, IconFolder());
+  if (OnX11()) SetWindowIconFrom(Window, IconFolder());
+}
+
+void GiveApplicationIconOnceShown(QWidget& Window) {
+  if (OnX11()) QTimer::singleShot(0, &Window, [&Window] { GiveApplicationIcon(Window); });
 }

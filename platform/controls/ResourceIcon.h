@@ -28,6 +28,10 @@ bool SetWindowIconFrom(QWidget& Window, const QString& Folder);
 // window system takes an icon from the application; on X11 each top-level window gets it with
 // GiveApplicationIcon.
 void SetApplicationIcon();
-// On X11, makes Window's native window if it has none yet and gives it the program's icon;
-// elsewhere it does nothing.
+// On X11, gives Window's native window, once it has one, the program's icon; elsewhere it does
+// nothing.
 void GiveApplicationIcon(QWidget& Window);
+// The same, as soon as the event loop runs again: after the frame being drawn (a form's first),
+// or once a dialog about to be shown modally has its window (made before, it would lose its
+// place over its parent).
+void GiveApplicationIconOnceShown(QWidget& Window);

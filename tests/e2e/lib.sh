@@ -236,7 +236,7 @@ save_as() { # save_as KEY NAME
   local dialog
   dialog=$(wait_for_window 'Save') || fail "no save dialog"
   wait_until active_is "$dialog" || fail "the save dialog never became active"
-  has_every_icon_size "$dialog" || fail "the save dialog's icon has the sizes: $(icon_sizes "$dialog")"
+  wait_until has_every_icon_size "$dialog" || fail "the save dialog's icon has the sizes: $(icon_sizes "$dialog")"
   shot "dialog-$1" >/dev/null
   xdotool key ctrl+a
   xdotool type --delay 40 "$2"
