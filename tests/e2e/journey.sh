@@ -20,21 +20,6 @@ exe="$out/prefix/bin/vintaro"
 [ -x "$exe" ] || { echo "FAILED: no $exe after installing" >&2; exit 1; }
 . "$(dirname "$0")/lib.sh"
 
-now() { date +%s.%N; }
-# The brightest pixel of the "Delete" caption's area, 0 to 255 (grey 192 or white 255).
-delete_caption() {
-  convert "$1" -crop "54x10+$((X + 236))+$((Y + 356))" +repage -colorspace gray \
-    -format "%[fx:int(255*maxima)]" info:
-}
-seconds() {  # seconds HH:MM:SS.MMM
-  awk -F: '{ printf "%.3f", $1 * 3600 + $2 * 60 + $3 }' <<<"$1"
-}
-near() {  # near A B TOLERANCE: |A - B| <= TOLERANCE
-  awk "BEGIN { d = $1 - $2; if (d < 0) d = -d; exit !(d <= $3) }"
-}
-# The rows of the text file FILE as "number time action", one a line.
-rows_of() { tail -n +2 "$1" | tr -d '\r' | tr '\t' ' '; }
-
 cd "$out/files"
 start_program
 [ "$(readlink "/proc/$app/exe")" = "$(readlink -f "$exe")" ] || fail "not the installed program"
