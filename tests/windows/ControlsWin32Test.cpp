@@ -371,13 +371,8 @@ TEST_F(FormTest, HandCursorOverAControlThatAsksForIt) {
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
 
-TEST_F(FormTest, HintsAreTheTooltipsOfTheTopmostControl) {
-  auto* below = Add<TImage>(0, 0, 20, 20);
-  auto* above = Add<TLabel>(10, 0, 20, 20);
-  Add<TImage>(0, 20, 10, 10);  // no hint, no tool
-  below->SetHint("Clear");
-  above->SetHint("Clear (caption)");
-  Form->Show();
+// The tooltip that shows the forms' hints.
+HWND HintTooltip() {
   HWND tooltip = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
@@ -388,6 +383,17 @@ TEST_F(FormTest, HintsAreTheTooltipsOfTheTopmostControl) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&tooltip));
+  return tooltip;
+}
+
+TEST_F(FormTest, HintsAreTheTooltipsOfTheTopmostControl) {
+  auto* below = Add<TImage>(0, 0, 20, 20);
+  auto* above = Add<TLabel>(10, 0, 20, 20);
+  Add<TImage>(0, 20, 10, 10);  // no hint, no tool
+  below->SetHint("Clear");
+  above->SetHint("Clear (caption)");
+  Form->Show();
+  HWND tooltip = HintTooltip();
   ASSERT_NE(tooltip, nullptr);
   EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
   auto hintAt = [&](int X, int Y) {
@@ -404,6 +410,36 @@ TEST_F(FormTest, HintsAreTheTooltipsOfTheTopmostControl) {
   EXPECT_EQ(hintAt(15, 5), "Clear (caption)");
   EXPECT_EQ(hintAt(5, 5), "Clear");
   EXPECT_EQ(hintAt(5, 25), "");
+}
+
+// The Save button's hint came up over the menu that the button had just opened, covering its
+// first item, and stayed over the form while the save dialog was open.
+TEST_F(FormTest, NoHintWhileAPopupMenuIsOpenOrTheFormIsDisabled) {
+  Add<TImage>(0, 0, 20, 20)->SetHint("Save");
+  Form->Show();
+  HWND tooltip = HintTooltip();
+  ASSERT_NE(tooltip, nullptr);
+  POINT origin{0, 0};
+  ClientToScreen(Window(), &origin);
+  SetCursorPos(origin.x + 5, origin.y + 5);
+  // The pointer comes to rest on the control: whether its tip shows within the delay.
+  auto tipShows = [&] {
+    Send(WM_MOUSEMOVE, 0, 5, 5);
+    const DWORD end = GetTickCount() + 1500;
+    while (!IsWindowVisible(tooltip) && static_cast<LONG>(end - GetTickCount()) > 0) Pump(10);
+    return IsWindowVisible(tooltip) != FALSE;
+  };
+  ASSERT_TRUE(tipShows()) << "no tip to begin with";
+  SendMessageA(Window(), WM_ENTERMENULOOP, TRUE, 0);
+  EXPECT_FALSE(IsWindowVisible(tooltip)) << "the tip stays up over the open menu";
+  EXPECT_FALSE(tipShows()) << "a tip comes up over the open menu";
+  SendMessageA(Window(), WM_EXITMENULOOP, TRUE, 0);
+  EXPECT_TRUE(tipShows()) << "no tip after the menu closed";
+  EnableWindow(Window(), FALSE);
+  EXPECT_FALSE(IsWindowVisible(tooltip)) << "the tip stays up over the disabled form";
+  EXPECT_FALSE(tipShows()) << "a tip comes up over the disabled form";
+  EnableWindow(Window(), TRUE);
+  EXPECT_TRUE(tipShows()) << "no tip after the form was enabled again";
 }
 
 TEST_F(FormTest, SystemMoveOnlyFromAPress) {

@@ -113,6 +113,7 @@ class TForm::Window {
   std::vector<TControl*> TabOrder;
   HWND RestoreFocus = nullptr;  // the child window that had the focus when the form was left
   HWND Tooltip = nullptr;       // the common controls' tooltip that shows the controls' hints
+  bool InMenu = false;          // a popup menu over the form is open
 
   // Gives every windowless control with a hint a tool of the tooltip, over its rectangle. The
   // tooltip takes the first tool whose rectangle holds the pointer: the topmost control's are
@@ -353,6 +354,15 @@ class TForm::Window {
         break;
       case WM_WINDOWPOSCHANGED:
         FForm.ExposureChanged();
+        break;
+      case WM_ENTERMENULOOP:
+      case WM_EXITMENULOOP:
+      case WM_ENABLE:
+        // A hint would cover the open menu's items, or stay up over the form while a modal
+        // dialog has disabled it (the tooltip shows for inactive windows too): no hints until
+        // the menu has closed and the form is enabled again.
+        if (Message != WM_ENABLE) InMenu = Message == WM_ENTERMENULOOP;
+        if (Tooltip) SendMessageA(Tooltip, TTM_ACTIVATE, !InMenu && IsWindowEnabled(Handle), 0);
         break;
       case WM_SETTINGCHANGE:
         // The regional settings announce themselves as "intl".
