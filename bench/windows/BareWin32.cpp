@@ -8,6 +8,9 @@
 //     (timeBeginPeriod), as Vintaro's timer does: at the default 15.6 ms a 10 ms timer would
 //     tick every 15.6 ms;
 //   - a 200 x 200 picture at 8,175, a dial whose hand turns by a sixtieth every 100 ms.
+// With --colour-key the window is layered and keyed on its background colour, as Vintaro's is
+// shaped (WS_EX_LAYERED, LWA_COLORKEY): only the dial and the read-out show, and what that costs
+// under Wine is told apart from the rest of Vintaro's work.
 // It times from its start: it has no stopped state and needs no click. Each tick invalidates only
 // the part it changed, and WM_PAINT draws that part into a back buffer and copies it to the
 // window in one BitBlt, as Vintaro's form paints. It runs until its window is closed or the
@@ -26,6 +29,7 @@ constexpr UINT_PTR kReadOutTimer = 1, kPictureTimer = 2;
 constexpr UINT kReadOutInterval = 10, kPictureInterval = 100;  // milliseconds
 constexpr COLORREF kBackground = RGB(90, 120, 160);
 constexpr COLORREF kReadOutBack = RGB(255, 128, 0);
+constexpr COLORREF kKey = RGB(221, 48, 134);  // Vintaro's form's key colour
 
 struct TPeer {
   HDC Buffer = nullptr;  // the back buffer, the window's size
@@ -34,15 +38,20 @@ struct TPeer {
   HFONT Font = nullptr;
   LARGE_INTEGER Start{}, Frequency{};
   char Text[16] = "00:00:00.000";
-  int Step = 0;  // the hand's position, in sixtieths of a turn
+  int Step = 0;                       // the hand's position, in sixtieths of a turn
+  COLORREF Background = kBackground;  // kKey when the window is keyed on it
 };
 
 TPeer Peer;
 
+void Fill(HDC Dc, const RECT& Area, COLORREF Colour) {
+  const HBRUSH brush = CreateSolidBrush(Colour);
+  FillRect(Dc, &Area, brush);
+  DeleteObject(brush);
+}
+
 void DrawReadOut(HDC Dc) {
-  const HBRUSH back = CreateSolidBrush(kReadOutBack);
-  FillRect(Dc, &kReadOut, back);
-  DeleteObject(back);
+  Fill(Dc, kReadOut, kReadOutBack);
   const HGDIOBJ oldFont = SelectObject(Dc, Peer.Font);
   SetBkMode(Dc, TRANSPARENT);
   SetTextColor(Dc, RGB(255, 255, 255));
@@ -52,9 +61,7 @@ void DrawReadOut(HDC Dc) {
 }
 
 void DrawPicture(HDC Dc) {
-  const HBRUSH back = CreateSolidBrush(kBackground);
-  FillRect(Dc, &kPicture, back);
-  DeleteObject(back);
+  Fill(Dc, kPicture, Peer.Background);
   const HGDIOBJ oldBrush = SelectObject(Dc, GetStockObject(WHITE_BRUSH));
   const HGDIOBJ oldPen = SelectObject(Dc, GetStockObject(BLACK_PEN));
   Ellipse(Dc, kPicture.left + 4, kPicture.top + 4, kPicture.right - 4, kPicture.bottom - 4);
@@ -91,12 +98,7 @@ void Paint(HWND Window) {
   if (ps.rcPaint.left < ps.rcPaint.right && ps.rcPaint.top < ps.rcPaint.bottom) {
     const bool whole = ps.rcPaint.left == 0 && ps.rcPaint.top == 0 && ps.rcPaint.right >= kWidth &&
                        ps.rcPaint.bottom >= kHeight;
-    if (whole) {
-      const HBRUSH back = CreateSolidBrush(kBackground);
-      const RECT all{0, 0, kWidth, kHeight};
-      FillRect(Peer.Buffer, &all, back);
-      DeleteObject(back);
-    }
+    if (whole) Fill(Peer.Buffer, RECT{0, 0, kWidth, kHeight}, Peer.Background);
     if (IntersectRect(&part, &ps.rcPaint, &kPicture)) DrawPicture(Peer.Buffer);
     if (IntersectRect(&part, &ps.rcPaint, &kReadOut)) DrawReadOut(Peer.Buffer);
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
@@ -132,7 +134,13 @@ LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool keyed = argc == 2 && lstrcmpA(argv[1], "--colour-key") == 0;
+  if (argc > 2 || (argc == 2 && !keyed)) {
+    MessageBoxA(nullptr, "usage: BareWin32.exe [--colour-key]", "BareWin32", MB_ICONERROR);
+    return 2;
+  }
+  if (keyed) Peer.Background = kKey;
   QueryPerformanceFrequency(&Peer.Frequency);
   QueryPerformanceCounter(&Peer.Start);
   const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -145,10 +153,12 @@ int main() {
   if (!RegisterClassExA(&c)) return 1;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  const HWND window = CreateWindowExA(WS_EX_APPWINDOW, c.lpszClassName, "BareWin32",
-                                      WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, left, top, kWidth,
-                                      kHeight, nullptr, nullptr, instance, nullptr);
+  const HWND window =
+      CreateWindowExA(WS_EX_APPWINDOW | (keyed ? WS_EX_LAYERED : 0), c.lpszClassName, "BareWin32",
+                      WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, left, top, kWidth, kHeight, nullptr,
+                      nullptr, instance, nullptr);
   if (!window) return 1;
+  if (keyed) SetLayeredWindowAttributes(window, kKey, 0, LWA_COLORKEY);
 
   const HDC screen = GetDC(window);
   Peer.Buffer = CreateCompatibleDC(screen);
