@@ -89,6 +89,50 @@ start_timed() {
   pid=$!
 }
 
+# Starts the first-pixels watch ($watch) for windows of WM_CLASS instance $1, writing the first
+# frame to $2 unless it is empty, then PROGRAM [ARG...] (the rest) through start_timed, its
+# errors to $work/err, and waits for the program's first painted frame on the display. Sets pid,
+# window and paint (ms from the exec to that frame); watcher holds the watch's id while it runs.
+# Returns 1, the watch's message in $work/watch.err, when no painted window came; ends the
+# caller when the watch cannot start.
+watch_first_paint() {
+  local instance=$1 frame=$2 painted launched
+  shift 2
+  "$watch" "$instance" ${frame:+"$frame"} >"$work/watch" 2>"$work/watch.err" &
+  watcher=$!
+  until grep -qx ready "$work/watch" 2>/dev/null; do
+    kill -0 "$watcher" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
+    sleep 0.01
+  done
+  start_timed "$work/err" "$@"
+  if ! wait "$watcher"; then
+    watcher=
+    return 1
+  fi
+  watcher=
+  read -r window painted _ < <(sed -n 2p "$work/watch")
+  launched=$(<"$work/launch-us")
+  paint=$(awk -v a="$painted" -v b="$launched" 'BEGIN { printf "%.1f", (a - b) / 1000 }')
+}
+
+# Runs "measure PROGRAM ROUND MODE" (the caller's) for each of $programs: $warmup times in mode
+# warm-up (round 0), then $rounds rounds, each a "full" run of every program and $starts more
+# "start" runs of each, alternating; each program takes each place in the order in turn.
+run_rounds() {
+  local p round shift_by order
+  for _ in $(seq 1 "$warmup"); do
+    for p in "${programs[@]}"; do measure "$p" 0 warm-up; done
+  done
+  for round in $(seq 1 "$rounds"); do
+    shift_by=$(((round - 1) % ${#programs[@]}))
+    order=("${programs[@]:shift_by}" "${programs[@]:0:shift_by}")
+    for p in "${order[@]}"; do measure "$p" "$round" full; done
+    for _ in $(seq 1 "$starts"); do
+      for p in "${order[@]}"; do measure "$p" "$round" start; done
+    done
+  done
+}
+
 # The first paint a probe reported in ERR-FILE ("first-paint-ms N"), waiting up to 10 s for it.
 probe_first_paint() {
   local paint

@@ -200,25 +200,12 @@ sample() {
 # after its first frame, ends it; both append the first paint to $work/$1.paint (and the
 # probe's, for the programs that have one, to $work/$1.probe); "warm-up" records nothing.
 measure() {
-  local p=$1 round=$2 mode=$3 frame="" window painted launched paint probe=- stopped=() timing=()
+  local p=$1 round=$2 mode=$3 frame="" window paint probe=- stopped=() timing=()
   local still=- changed hwm bus_hwm
   [ "$mode" = full ] && [ "$round" = "$rounds" ] && frame="$work/$p-first.ppm"
   start_bus
-  "$watch" "${class[$p]}" ${frame:+"$frame"} >"$work/watch" 2>"$work/watch.err" &
-  watcher=$!
-  until grep -qx ready "$work/watch" 2>/dev/null; do
-    kill -0 "$watcher" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
-    sleep 0.01
-  done
-  start_timed "$work/err" "${exe[$p]}"
-  wait "$watcher" || {
-    watcher=
+  watch_first_paint "${class[$p]}" "$frame" "${exe[$p]}" ||
     failed "round $round: no painted window of the ${label[$p]}: $(cat "$work/watch.err")"
-  }
-  watcher=
-  read -r window painted _ < <(sed -n 2p "$work/watch")
-  launched=$(<"$work/launch-us")
-  paint=$(awk -v a="$painted" -v b="$launched" 'BEGIN { printf "%.1f", (a - b) / 1000 }')
   if [ "$p" != clocks ] && [ "$p" != floor ]; then
     probe=$(probe_first_paint "$work/err") ||
       failed "round $round: the ${label[$p]} reported no first paint"
@@ -269,18 +256,7 @@ measure() {
 
 echo "Peer figures: $rounds rounds, $seconds s of sampling for each state, on display $DISPLAY" >&2
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-for _ in $(seq 1 "$warmup"); do
-  for p in "${programs[@]}"; do measure "$p" 0 warm-up; done
-done
-for round in $(seq 1 "$rounds"); do
-  # Each program takes each place in the order in turn.
-  shift_by=$(((round - 1) % ${#programs[@]}))
-  order=("${programs[@]:shift_by}" "${programs[@]:0:shift_by}")
-  for p in "${order[@]}"; do measure "$p" "$round" full; done
-  for _ in $(seq 1 "$starts"); do
-    for p in "${order[@]}"; do measure "$p" "$round" start; done
-  done
-done
+run_rounds
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Columns of $work/<program>: 1 paint (one a round; the table takes $work/<program>.paint), 2 CPU
