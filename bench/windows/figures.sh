@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # vintaro.exe's figures under Wine beside a bare Win32 peer (BareWin32.exe: the read-out every
 # 10 ms and the picture every 100 ms over user32 and gdi32 alone, timing from its start), in the
-# same run, on one virtual X display with a window manager, in one Wine prefix.
+# same run, on one virtual X display with a window manager, in one Wine prefix. The peer runs
+# twice over: as a plain window, and keyed on its background colour (--colour-key) as Vintaro's
+# window is shaped, which under Wine has costs of its own.
 #
 # The prefix is made once, then kept warm for the whole run: its wineserver is persistent and an
 # idle cmd.exe keeps Wine's session (services.exe, explorer.exe's desktop) up between the starts,
@@ -13,9 +15,9 @@
 #     figures' FirstPixelsWatch, which finds the window by its WM_CLASS instance, the exe's name
 #     in lower case under Wine: from the exec of wine to the first time the window's pixels are
 #     not blank);
-#   - Vintaro: a click on Start (109,147 in the window); the peer times from its start. The
+#   - Vintaro: a click on Start (109,147 in the window); the peers time from their start. The
 #     pointer then leaves the window for the screen's corner. Wait until the read-out (74 x 15 at
-#     72,306 in both) changes, let it settle, and sample CPU over FIGURES_SECONDS;
+#     72,306 in all three) changes, let it settle, and sample CPU over FIGURES_SECONDS;
 #   - read the peak resident memory (VmHWM) and end the program.
 # Then each round starts each program FIGURES_STARTS more times, alternating, for first paint
 # alone (raised where needed so that every program starts at least 10 times).
@@ -52,11 +54,13 @@ read_knobs
 # shellcheck disable=SC2086
 vintaro_require_packages $FIGURES_X_PACKAGES python3 wine wine64 binutils-mingw-w64-x86-64
 
-programs=(vintaro peer)
-declare -A exe=([vintaro]="$windows_build/vintaro.exe" [peer]="$windows_build/BareWin32.exe")
+programs=(vintaro peer keyed)
+declare -A exe=([vintaro]="$windows_build/vintaro.exe" [peer]="$windows_build/BareWin32.exe"
+  [keyed]="$windows_build/BareWin32.exe")
+declare -A args=([vintaro]="" [peer]="" [keyed]=--colour-key)
 # Wine names a window's WM_CLASS instance after its executable, in lower case.
-declare -A class=([vintaro]=vintaro.exe [peer]=barewin32.exe)
-declare -A label=([vintaro]="vintaro.exe" [peer]="bare Win32 window")
+declare -A class=([vintaro]=vintaro.exe [peer]=barewin32.exe [keyed]=barewin32.exe)
+declare -A label=([vintaro]="vintaro.exe" [peer]="bare Win32 window" [keyed]="the same, keyed")
 watch="$build/FirstPixelsWatch"
 for x in "${exe[vintaro]}" "${exe[peer]}"; do
   [ -f "$x" ] || {
@@ -193,33 +197,36 @@ wait_readout_runs() {
   echo "$changed"
 }
 
+# Ends the program and waits until the window manager has taken its window $1 off its client
+# list (up to 10 s). The next program's window may come under the same id (the X server hands
+# a new client the ids of one gone), and the watch, which skips the windows listed when it
+# starts, would never see it.
+stop_program() {
+  local id
+  end_tree "$pid"
+  pid=
+  id=$(printf '0x%x' "$1")
+  for _ in $(seq 1 100); do
+    xprop -root _NET_CLIENT_LIST | grep -qw -- "$id" || return 0
+    sleep 0.1
+  done
+  failed "window $id stayed on the window manager's list after its program ended"
+}
+
 # One run of program $1 in round $2. Mode $3: "full" appends to $work/$1 the line
 #   paint cpu-exe cpu-wineserver cpu-others cpu-x hwm-kB readout-changed
 # "start" only starts the program and, after its first frame, ends it; both append the first
 # paint to $work/$1.paint; "warm-up" records nothing.
 measure() {
-  local p=$1 round=$2 mode=$3 frame="" window painted launched paint changed hwm cpu=()
+  local p=$1 round=$2 mode=$3 frame="" window paint changed hwm cpu=()
   [ "$mode" = full ] && [ "$round" = "$rounds" ] && frame="$work/$p-first.ppm"
-  "$watch" "${class[$p]}" ${frame:+"$frame"} >"$work/watch" 2>"$work/watch.err" &
-  watcher=$!
-  until grep -qx ready "$work/watch" 2>/dev/null; do
-    kill -0 "$watcher" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
-    sleep 0.01
-  done
-  start_timed "$work/err" "${wine_env[@]}" wine "${exe[$p]}"
-  wait "$watcher" || {
-    watcher=
+  # shellcheck disable=SC2086  # the arguments are words
+  watch_first_paint "${class[$p]}" "$frame" "${wine_env[@]}" wine "${exe[$p]}" ${args[$p]} ||
     failed "round $round: no painted window of the ${label[$p]}: $(cat "$work/watch.err")"
-  }
-  watcher=
-  read -r window painted _ < <(sed -n 2p "$work/watch")
-  launched=$(<"$work/launch-us")
-  paint=$(awk -v a="$painted" -v b="$launched" 'BEGIN { printf "%.1f", (a - b) / 1000 }')
   [ "$mode" = warm-up ] || echo "$paint" >>"$work/$p.paint"
   [ -n "$frame" ] && convert "$frame" "$build/windows-figures-$p-first.png"
   if [ "$mode" != full ]; then
-    end_tree "$pid"
-    pid=
+    stop_program "$window"
     return
   fi
 
@@ -235,28 +242,18 @@ measure() {
   read -r -a cpu < <(sample)
   hwm=$(hwm_kb_sum "$pid")
   [ "$round" = "$rounds" ] && import -window root "$build/windows-figures-$p.png" 2>/dev/null
-  end_tree "$pid"
-  pid=
+  stop_program "$window"
 
   echo "$paint ${cpu[*]} $hwm $changed" >>"$work/$p"
   printf 'round %d  %-18s first paint %7.1f ms  CPU timing %6.2f %% (wineserver %5.2f %%,' \
     "$round" "${label[$p]}" "$paint" "${cpu[0]}" "${cpu[1]}" >&2
-  printf ' other Wine %5.2f %%, X server %5.2f %%)  peak %6d kB\n' "${cpu[2]}" "${cpu[3]}" "$hwm" >&2
+  printf ' other Wine %5.2f %%, X server %5.2f %%)  peak %6d kB\n' "${cpu[2]}" "${cpu[3]}" \
+    "$hwm" >&2
 }
 
 echo "Windows figures: $rounds rounds, $seconds s of sampling, on display $DISPLAY" >&2
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-for _ in $(seq 1 "$warmup"); do
-  for p in "${programs[@]}"; do measure "$p" 0 warm-up; done
-done
-for round in $(seq 1 "$rounds"); do
-  shift_by=$(((round - 1) % ${#programs[@]}))
-  order=("${programs[@]:shift_by}" "${programs[@]:0:shift_by}")
-  for p in "${order[@]}"; do measure "$p" "$round" full; done
-  for _ in $(seq 1 "$starts"); do
-    for p in "${order[@]}"; do measure "$p" "$round" start; done
-  done
-done
+run_rounds
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # The sizes: as built, and stripped of its symbols where the build left them in.
@@ -265,7 +262,11 @@ size_of() {  # "bytes (stripped: bytes)" or "bytes (stripped already)"
   a=$(stat -c %s "$1")
   x86_64-w64-mingw32-strip -o "$stripped" "$1"
   b=$(stat -c %s "$stripped")
-  if [ "$a" = "$b" ]; then echo "$a bytes (stripped already)"; else echo "$a bytes (stripped: $b)"; fi
+  if [ "$a" = "$b" ]; then
+    echo "$a bytes (stripped already)"
+  else
+    echo "$a bytes (stripped: $b)"
+  fi
 }
 
 # Columns of $work/<program>: 1 paint (the table takes $work/<program>.paint), 2 CPU of the exe,
@@ -276,15 +277,19 @@ for p in "${programs[@]}"; do
   m[$p,1]=$(median "$work/$p.paint" 1)
   for c in 2 3 4 5 6 8; do m[$p,$c]=$(median "$work/$p.sum" "$c"); done
 done
-both() {  # "ratio (per round)" of Vintaro over the peer in column $1 of files with suffix $2
-  echo "$(ratio "${m[vintaro,$1]}" "${m[peer,$1]}") ($(paired_ratio "$1" "$work/vintaro$2" "$work/peer$2"))"
+both() {  # "ratio (per round)" of Vintaro over program $3 in column $1 of files with suffix $2
+  local per_round
+  per_round=$(paired_ratio "$1" "$work/vintaro$2" "$work/$3$2")
+  echo "$(ratio "${m[vintaro,$1]}" "${m[$3,$1]}") ($per_round)"
 }
 
 {
   echo "Windows figures under Wine, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
   echo "Load average before / after: $load_before / $load_after"
-  echo "$(wine --version 2>/dev/null) (wine64), one prefix kept warm; Xvfb 1280x800x24 with openbox;"
-  echo "$rounds rounds, the order turning each round; CPU sampled over $seconds s while timing;"
+  echo "$(wine --version 2>/dev/null) (wine64), one prefix kept warm;"
+  echo "Xvfb 1280x800x24 with openbox;"
+  echo "$rounds rounds, the order of the three turning each round; CPU sampled over $seconds s"
+  echo "while timing, the pointer off the windows;"
   echo "medians of the rounds (one core = 100 %). First paint: from the exec of wine to the first"
   echo "frame seen on the display, median of $((rounds * (starts + 1))) starts of each program."
   [ "$wine_quiet" = yes ] || echo "The Wine prefix was still busy when the rounds began."
@@ -303,13 +308,14 @@ both() {  # "ratio (per round)" of Vintaro over the peer in column $1 of files w
     echo
   done
   echo
-  echo "ratios vintaro.exe / ${label[peer]} of the medians (in brackets: the median of each"
-  echo "round's own ratio)"
-  printf '  %-28s %s\n' "first paint:" "$(both 1 .paint)" \
-    "CPU of the exe, timing:" "$(both 2 .sum)" \
-    "exe + wineserver, timing:" "$(both 8 .sum)" \
-    "X server CPU, timing:" "$(both 5 .sum)" \
-    "peak memory:" "$(both 6 .sum)"
+  echo "ratios of the medians (in brackets: the median of each round's own ratio)"
+  printf '  %-28s %-34s %s\n' "" "vintaro.exe / ${label[peer]}" "vintaro.exe / ${label[keyed]}"
+  for row in "first paint:1:.paint" "CPU of the exe, timing:2:.sum" \
+    "exe + wineserver, timing:8:.sum" "X server CPU, timing:5:.sum" "peak memory:6:.sum"; do
+    IFS=: read -r title c suffix <<<"$row"
+    printf '  %-28s %-34s %s\n' "$title" "$(both "$c" "$suffix" peer)" \
+      "$(both "$c" "$suffix" keyed)"
+  done
   echo
   echo "per round (first paint ms, CPU % of the exe, wineserver, other Wine processes, X server,"
   echo "peak kB, read-out pixels changed in 0.3 s before sampling):"
