@@ -87,7 +87,7 @@ for exe in "${exes[@]}"; do
       kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | ntdll.dll | user32.dll | \
         gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | comctl32.dll | \
         comdlg32.dll | uxtheme.dll | msimg32.dll | dwmapi.dll | imm32.dll | winmm.dll | \
-        version.dll | shlwapi.dll | ws2_32.dll | bcrypt.dll) ;;
+        version.dll | shlwapi.dll | ws2_32.dll | bcrypt.dll | oleacc.dll) ;;
       *) fail "$exe imports $dll, which is no Windows system DLL; link it statically" ;;
     esac
   done <<<"$imports"

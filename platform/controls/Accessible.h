@@ -1,8 +1,7 @@
 // How the controls and forms show themselves to assistive technology (AT-SPI on Linux, through
 // Qt's accessibility bridge). Qt asks for these only while an assistive technology listens.
-// The Qt back end's alone: the Win32 back end's pictures and labels are no windows of their own,
-// and nothing of theirs reaches Windows' assistive technology yet (that would take an MSAA
-// object of the form's, answering WM_GETOBJECT, with a child for each control).
+// The Qt back end's alone: the Win32 back end's form shows its windowless pictures and labels
+// through an MSAA object of its own (win32/Accessible.h).
 #pragma once
 
 class QWidget;

@@ -131,6 +131,16 @@ class TForm : public TComponent {
   bool FilterKey(uint32_t Message, uintptr_t WParam, intptr_t LParam);
   // The windowless control under Point (client coordinates), topmost first; nullptr for none.
   TControl* ControlAt(const TPoint& Point) const;
+  // What assistive technology lists of the form (win32/Accessible.h): the controls Tab reaches,
+  // in its order, then the rest in creation order, less those that are part of another
+  // (arHidden).
+  std::vector<TControl*> AccessibleControls() const;
+  // The windowless control with the focus mark, or nullptr.
+  TControl* FocusedControl() const;
+  // Presses Control as a key that presses it does, the key let go at once.
+  void PressAsKey(TControl& Control);
+  // The text Control shows changed.
+  void ShownTextChanged(const TControl& Control);
 #else
   QWidget* Widget() const;
   // The controls tell the form about the press whose handlers run between these two calls:

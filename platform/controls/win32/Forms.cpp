@@ -17,6 +17,7 @@
 #include "platform/Exceptions.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/win32/Accessible.h"
 #include "platform/controls/win32/Keys.h"
 #include "platform/controls/win32/Win32.h"
 
@@ -114,6 +115,7 @@ class TForm::Window {
   HWND RestoreFocus = nullptr;  // the child window that had the focus when the form was left
   HWND Tooltip = nullptr;       // the common controls' tooltip that shows the controls' hints
   bool InMenu = false;          // a popup menu over the form is open
+  TFormAccessibility Access{FForm};
 
   // Gives every windowless control with a hint a tool of the tooltip, over its rectangle. The
   // tooltip takes the first tool whose rectangle holds the pointer: the topmost control's are
@@ -285,6 +287,7 @@ class TForm::Window {
   }
 
   LRESULT Receive(UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (LRESULT result = 0; Access.Receive(Handle, Message, WParam, LParam, result)) return result;
     switch (Message) {
       case WM_ERASEBKGND:
         // Every pixel comes from the back buffer: nothing is erased first, so nothing flickers.
@@ -482,6 +485,32 @@ void TForm::PaintTo(void* DC, const TRect& Area) {
   RestoreDC(dc, saved);
 }
 
+std::vector<TControl*> TForm::AccessibleControls() const {
+  const Window& w = *FWindow;
+  std::vector<TControl*> listed;
+  for (TControl* c : w.TabOrder)
+    if (std::find(w.Controls.begin(), w.Controls.end(), c) != w.Controls.end()) listed.push_back(c);
+  for (TControl* c : w.Controls)
+    if (std::find(listed.begin(), listed.end(), c) == listed.end()) listed.push_back(c);
+  std::erase_if(listed, [](const TControl* c) { return c->AccessibleRole() == arHidden; });
+  return listed;
+}
+
+TControl* TForm::FocusedControl() const {
+  return FWindow->Focused;
+}
+
+void TForm::PressAsKey(TControl& Control) {
+  Control.MouseEnter();
+  Control.Click();
+  // The control keeps the look it has under the pointer.
+  if (FWindow->Hover != &Control) Control.MouseLeave();
+}
+
+void TForm::ShownTextChanged(const TControl& Control) {
+  FWindow->Access.TextChanged(FWindow->Handle, Control);
+}
+
 void TForm::PictureChanged(const TRect& Area) {
   if (IsEmpty(Area)) return;
   const RECT rect = ToRECT(Area);
@@ -502,6 +531,7 @@ void TForm::FocusMoved(TControl* Control) {
   if (w.Focused) w.Focused->Invalidate();
   w.Focused = Control && !Control->OwnWindow() ? Control : nullptr;
   if (w.Focused) w.Focused->Invalidate();
+  w.Access.FocusMoved(w.Handle, w.Focused);
 }
 
 bool TForm::FilterKey(uint32_t Message, uintptr_t WParam, intptr_t LParam) {

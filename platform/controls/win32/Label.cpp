@@ -94,6 +94,7 @@ void TLabel::SetCaption(const std::string& Value) {
   if (FAutoSize) AdjustSize();
   // Only the label's own rectangle is painted again.
   Invalidate();
+  if (TForm* form = ParentForm()) form->ShownTextChanged(*this);
 }
 
 void TLabel::RefreshView() {
