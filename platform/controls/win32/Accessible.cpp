@@ -17,6 +17,10 @@
 
 namespace {
 
+// IAccessible's interface id is __uuidof(IAccessible), never IID_IAccessible: MinGW-w64's
+// oleacc import library names a code thunk IID_IAccessible, which the linker takes before
+// libuuid's data, and every call then passes bytes of code for the id (E_NOINTERFACE).
+
 // The form's timers are its window's: the hover check (Forms.cpp) is 1.
 constexpr UINT_PTR kNameChangeTimer = 0xACC;
 // The read-out's text changes a hundred times a second while timing. A screen reader that
@@ -103,7 +107,7 @@ class TFormAccessibility::Object final : public IAccessible {
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Out) override {
     if (!Out) return E_POINTER;
-    if (Iid == IID_IUnknown || Iid == IID_IDispatch || Iid == IID_IAccessible) {
+    if (Iid == IID_IUnknown || Iid == IID_IDispatch || Iid == __uuidof(IAccessible)) {
       *Out = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -258,10 +262,10 @@ class TFormAccessibility::Object final : public IAccessible {
   HRESULT STDMETHODCALLTYPE accSelect(long Flags, VARIANT Id) override {
     return For(
         Id,
-        [&](const TControl& c) {
+        [&](TControl& c) {
           if (!(Flags & SELFLAG_TAKEFOCUS) || !c.TabStop()) return DISP_E_MEMBERNOTFOUND;
           SetFocus(FWindow);
-          FOwner->FForm.FocusMoved(const_cast<TControl*>(&c));
+          FOwner->FForm.FocusMoved(&c);
           return S_OK;
         },
         [&](IAccessible* o, VARIANT v) { return o->accSelect(Flags, v); });
@@ -371,7 +375,7 @@ class TFormAccessibility::Object final : public IAccessible {
     HWND own = static_cast<HWND>(control->OwnWindow());
     if (!own) return Answer(*control);
     IAccessible* object = nullptr;
-    const HRESULT found = AccessibleObjectFromWindow(own, OBJID_WINDOW, IID_IAccessible,
+    const HRESULT found = AccessibleObjectFromWindow(own, OBJID_WINDOW, __uuidof(IAccessible),
                                                      reinterpret_cast<void**>(&object));
     if (FAILED(found)) return found;
     const HRESULT answer = AskObject(object, ChildId(CHILDID_SELF));
@@ -401,12 +405,12 @@ bool TFormAccessibility::Receive(HWND Window, UINT Message, WPARAM WParam, LPARA
       (void)com;
       IAccessible* standard = nullptr;
       // Without the standard object the system's own answer is the best there is.
-      if (FAILED(CreateStdAccessibleObject(Window, OBJID_CLIENT, IID_IAccessible,
+      if (FAILED(CreateStdAccessibleObject(Window, OBJID_CLIENT, __uuidof(IAccessible),
                                            reinterpret_cast<void**>(&standard))))
         return false;
       FObject = new Object(*this, Window, standard);
     }
-    Result = LresultFromObject(IID_IAccessible, WParam, FObject);
+    Result = LresultFromObject(__uuidof(IAccessible), WParam, FObject);
     return true;
   }
   if (Message == PressMessage()) {
