@@ -97,6 +97,9 @@ class AccessibleFormTest : public testing::Test {
         Seen.push_back(std::string(name) + " leave");
       };
     }
+    // The pointer away from the form, where an earlier test may have left it: the button's
+    // look under the pointer would come and go with it.
+    SetCursorPos(1000, 700);
     Form->Show();
     gWatched = Window();
     gEvents.clear();
