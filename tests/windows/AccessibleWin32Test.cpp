@@ -2,6 +2,8 @@
 // AccessibleObjectFromWindow hands it out, its children (the windowless pictures and labels),
 // their names, roles, places and states, the default action, and the events that tell of a
 // changed name or a moved focus.
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 // clang-format off
@@ -14,6 +16,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
+#include "platform/controls/ListView.h"
 
 namespace {
 
@@ -52,6 +55,9 @@ struct TEvent {
   LONG Child;
   bool operator==(const TEvent&) const = default;
 };
+void PrintTo(const TEvent& Event, std::ostream* Out) {
+  *Out << (Event.Event == EVENT_OBJECT_FOCUS ? "focus on " : "name change of ") << Event.Child;
+}
 std::vector<TEvent> gEvents;
 HWND gWatched = nullptr;
 
@@ -299,6 +305,44 @@ TEST_F(AccessibleFormTest, TabStopsAreFocusableAndTheMarkedOneFocused) {
   ASSERT_TRUE(Form->FilterKey(WM_KEYDOWN, VK_TAB, 1));
   Pump(50);
   EXPECT_EQ(gEvents.size(), 1u);
+}
+
+// The list is a window of the common controls: the system's object for that window is the child,
+// and what the list holds is that object's to tell.
+TEST_F(AccessibleFormTest, ControlWithAWindowIsThatWindowsOwnObject) {
+  auto* list = Add<TListView>(40, 0, 20, 20);
+  Form->SetTabOrder({list, Button});
+  long count = 0;
+  ASSERT_EQ(Object->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(Name(2), "Start/Stop") << "the list comes first, as Tab takes it first";
+  IDispatch* child = nullptr;
+  ASSERT_EQ(Object->get_accChild(Child(1), &child), S_OK);
+  ASSERT_NE(child, nullptr);
+  IAccessible* window = nullptr;
+  ASSERT_EQ(child->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&window)), S_OK);
+  child->Release();
+  // Asked of the form, the window's object answers, whatever it answers: Wine's object for a
+  // window has neither a role nor a place yet (E_NOTIMPL), Windows' has both.
+  VARIANT role, forwarded;
+  VariantInit(&role);
+  VariantInit(&forwarded);
+  EXPECT_EQ(Object->get_accRole(Child(1), &forwarded),
+            window->get_accRole(Child(CHILDID_SELF), &role));
+  EXPECT_EQ(forwarded.vt, role.vt);
+  EXPECT_EQ(forwarded.lVal, role.lVal);
+  long place[4] = {}, forwardedPlace[4] = {};
+  EXPECT_EQ(Object->accLocation(&forwardedPlace[0], &forwardedPlace[1], &forwardedPlace[2],
+                                &forwardedPlace[3], Child(1)),
+            window->accLocation(&place[0], &place[1], &place[2], &place[3], Child(CHILDID_SELF)));
+  EXPECT_TRUE(std::equal(place, place + 4, forwardedPlace));
+  window->Release();
+  const POINT at = Screen(45, 5);
+  VARIANT hit;
+  VariantInit(&hit);
+  ASSERT_EQ(Object->accHitTest(at.x, at.y, &hit), S_OK);
+  EXPECT_EQ(hit.vt, VT_DISPATCH) << "over the list, its window's object";
+  VariantClear(&hit);
 }
 
 TEST_F(AccessibleFormTest, ObjectOutlivingItsFormSaysItIsCutOff) {
