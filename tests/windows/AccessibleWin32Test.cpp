@@ -305,6 +305,14 @@ TEST_F(AccessibleFormTest, TabStopsAreFocusableAndTheMarkedOneFocused) {
   ASSERT_TRUE(Form->FilterKey(WM_KEYDOWN, VK_TAB, 1));
   Pump(50);
   EXPECT_EQ(gEvents.size(), 1u);
+  // Assistive technology moves the mark itself, to a Tab stop only.
+  Form->FocusMoved(nullptr);
+  EXPECT_EQ(State(1) & STATE_SYSTEM_FOCUSED, 0);
+  EXPECT_EQ(Object->accSelect(SELFLAG_TAKEFOCUS, Child(2)), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Object->accSelect(SELFLAG_TAKEFOCUS, Child(1)), S_OK);
+  EXPECT_EQ(State(1) & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
+  Pump(50);
+  EXPECT_EQ(gEvents, (std::vector<TEvent>(2, {EVENT_OBJECT_FOCUS, 1})));
 }
 
 // The list is a window of the common controls: the system's object for that window is the child,
