@@ -249,6 +249,22 @@ text_saved deleted
 [ "${times[*]}" = "$t1 $t2 $t4 $t5 $t5" ] || fail "deleted.txt has the times ${times[*]}"
 echo "ok: Delete removes the selected row alone, and the rows keep their numbers"
 
+# A save into a folder that does not exist: the program's own message, and the log kept.
+message_box() {
+  xdotool search --onlyvisible --name '^Vintaro$' 2>/dev/null | grep -vx "$window" | head -n 1
+}
+has_message_box() { [ -n "$(message_box)" ]; }
+save s "missing\\deleted"
+wait_until has_message_box || fail "no message after saving into a missing folder"
+box=$(message_box)
+shot missing-folder >/dev/null
+wait_until active_is "$box" || fail "the message never became active"
+xdotool key Return
+wait_until gone "$box" || fail "the message stays open after Enter"
+[ ! -e "$folder/missing" ] || fail "saving into a missing folder made it"
+wait_until shows_rows 5 || fail "the log lost rows after the failed save"
+echo "ok: a save into a missing folder shows the program's message, and the log stays"
+
 click 333 361
 wait_until shows_rows 0 || fail "rows left after Clear"
 shot cleared >/dev/null

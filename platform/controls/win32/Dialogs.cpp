@@ -34,8 +34,9 @@ bool TSaveDialog::Execute() {
   dialog.lpstrTitle = FTitle.empty() ? nullptr : FTitle.c_str();
   dialog.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
   // No question before an existing file is chosen (no OFN_OVERWRITEPROMPT): replacing it is
-  // the caller's business.
-  dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  // the caller's business. Nor is a name in a folder that does not exist refused here (no
+  // OFN_PATHMUSTEXIST): the caller's own message tells of it, as the Qt dialog leaves it to.
+  dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
   if (GetSaveFileNameA(&dialog)) {
     FFileName = file.data();
     return true;
