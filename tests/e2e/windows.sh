@@ -33,8 +33,8 @@ wine wineboot -i >>"$out/wine.log" 2>&1 || true
 
 wine "$exe" >>"$out/wine.log" 2>&1 &
 app=$!
-window=$(timeout "${E2E_WAIT:-30}" xdotool search --sync --name '^Vintaro$' | head -n 1) ||
-  fail "no window"
+# A search that meets a window vanishing under it fails; wait_for_window tries again.
+window=$(wait_for_window '^Vintaro$') || fail "no window"
 wait_until dial_painted || fail "the window was never painted"
 geometry
 xdotool mousemove --window "$window" 330 80

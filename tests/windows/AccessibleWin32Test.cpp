@@ -17,6 +17,7 @@
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/ListView.h"
+#include "tests/windows/AddControl.h"
 
 namespace {
 
@@ -125,10 +126,7 @@ class AccessibleFormTest : public testing::Test {
 
   template <class T>
   T* Add(int Left, int Top, int Width, int Height) {
-    T* control = new T(Form);
-    control->SetBounds(Left, Top, Width, Height);
-    control->SetParentComponent(Form);
-    return control;
+    return AddControl<T>(Form, Left, Top, Width, Height);
   }
   HWND Window() const { return static_cast<HWND>(Form->Handle()); }
   POINT Screen(int X, int Y) const {

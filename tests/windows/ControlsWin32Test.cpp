@@ -26,6 +26,7 @@
 #include "platform/controls/win32/Keys.h"
 #include "platform/controls/win32/Win32.h"
 #include "tests/TestSupport.h"
+#include "tests/windows/AddControl.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ class FormTest : public testing::Test {
 
   template <class T>
   T* Add(int Left, int Top, int Width, int Height) {
-    T* control = new T(Form);
-    control->SetBounds(Left, Top, Width, Height);
-    control->SetParentComponent(Form);
-    return control;
+    return AddControl<T>(Form, Left, Top, Width, Height);
   }
 
   // The form as it paints itself, 0xRRGGBB at (X, Y).

@@ -33,8 +33,8 @@ wait_for() {
   }
 }
 
-window=$(timeout "$E2E_WAIT" xdotool search --sync --name '^Vintaro controls$' | head -n 1) ||
-  fail "no window"
+# A search that meets a window vanishing under it fails; wait_for_window tries again.
+window=$(wait_for_window '^Vintaro controls$') || fail "no window"
 wait_for '^shown; row 3 at'
 read -r x y < <(sed -n 's/^shown; row 3 at //p' "$log")
 shot list-top >/dev/null
