@@ -422,6 +422,13 @@ void TPNGObject::LoadFromStream(TStream& Stream) {
   png_set_read_fn(job.Png, &job.Io, ReadData);
   png_set_user_limits(job.Png, MaxDimension, MaxDimension);
   png_set_chunk_malloc_max(job.Png, kChunkMallocMax);
+  // The chunks that describe rather than make the picture are skipped unread. libpng reads each
+  // into a buffer of the size its header claims, and the size limit above only warns for them
+  // (a "benign" error), so a forged sPLT header asked for 1.9 GB before the stream ran out.
+  // libpng takes the names five bytes apiece, each with its terminating zero.
+  static constexpr char kSkipped[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0eXIf";
+  png_set_keep_unknown_chunks(job.Png, PNG_HANDLE_CHUNK_NEVER,
+                              reinterpret_cast<png_const_bytep>(kSkipped), sizeof kSkipped / 5);
 
   bool decoded = false;
   try {
