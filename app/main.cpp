@@ -1,12 +1,8 @@
-// Start-up: the command line, the application, its title, the main window from its embedded
-// form description, and the event loop until the window closes.
+// The command line: help, the version, a wrong option, or the main window (app/Startup.h).
 #include <cstdio>
 
 #include "app/CommandLine.h"
-#include "app/EmbeddedForm.h"
-#include "app/ZelmorKod.h"
-#include "assets/DanePrefetch.h"
-#include "platform/controls/Application.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
   const TCommandLine line = ParseCommandLine(argc, argv);
@@ -23,16 +19,5 @@ int main(int argc, char** argv) {
     case TCommandLine::Run:
       break;
   }
-  RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
-  // The background picture, the window's largest, inflates while the toolkit starts.
-  DecodeStoredItemAhead(ZelmorKodForm, ZelmorKodFormSize, "Grafika", "tlo");
-  Application().Initialize(argc, argv);
-  Application().SetTitle(VINTARO_NAME);
-  Application().SetDesktopId(VINTARO_APP_ID);
-  int code = 1;
-  Application().Dispatch([&] {
-    Application().CreateForm(ZelmorOkno);
-    code = Application().Run();
-  });
-  return code;
+  return RunMainWindow(argc, argv);
 }

@@ -15,14 +15,14 @@ struct TDecodedItem {
 };
 
 // The decoding under way (its thread ends before the process does: a future of std::async waits
-// for it in its destructor), and then its result.
-std::future<std::optional<TDecodedItem>>& Pending() {
-  static std::future<std::optional<TDecodedItem>> pending;
-  return pending;
-}
-std::optional<TDecodedItem>& Decoded() {
-  static std::optional<TDecodedItem> decoded;
-  return decoded;
+// for it in its destructor), and then its result until it is taken.
+struct TAhead {
+  std::future<std::optional<TDecodedItem>> Pending;
+  std::optional<TDecodedItem> Decoded;
+};
+TAhead& Ahead() {
+  static TAhead ahead;
+  return ahead;
 }
 
 const FormProperty* PropertyOf(const std::vector<FormProperty>& Properties,
@@ -75,19 +75,21 @@ std::optional<TDecodedItem> Decode(const uint8_t* Form, size_t Size, const std::
 
 void DecodeStoredItemAhead(const uint8_t* Form, size_t Size, std::string StoreName,
                            std::string ItemName) {
-  if (Pending().valid()) Pending().wait();
-  Decoded().reset();
+  TAhead& ahead = Ahead();
+  if (ahead.Pending.valid()) ahead.Pending.wait();
+  ahead.Decoded.reset();
   try {
-    Pending() = std::async(std::launch::async, Decode, Form, Size, std::move(StoreName),
-                           std::move(ItemName));
+    ahead.Pending = std::async(std::launch::async, Decode, Form, Size, std::move(StoreName),
+                               std::move(ItemName));
   } catch (const std::system_error&) {
     // No thread to be had: GetStream decodes the item when it is asked for.
   }
 }
 
 std::optional<std::vector<uint8_t>> TakeDecodedAhead(const TMemoryStream& Stored) {
-  if (Pending().valid()) Decoded() = Pending().get();
-  std::optional<TDecodedItem>& decoded = Decoded();
+  TAhead& ahead = Ahead();
+  if (ahead.Pending.valid()) ahead.Decoded = ahead.Pending.get();
+  std::optional<TDecodedItem>& decoded = ahead.Decoded;
   if (!decoded || decoded->Stored != Stored.Bytes()) return std::nullopt;
   std::vector<uint8_t> content = std::move(decoded->Content);
   decoded.reset();

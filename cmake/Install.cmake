@@ -14,8 +14,8 @@ set(VINTARO_APP_ID org.vintaro.vintaro)
 set(VINTARO_RELEASE_DATE 2026-12-17)
 
 # The running program names its launcher, so desktops (Wayland's among them) match its window
-# to the launcher's name and icon.
-target_compile_definitions(vintaro PRIVATE VINTARO_APP_ID="${VINTARO_APP_ID}")
+# to the launcher's name and icon (app/Startup.cpp).
+target_compile_definitions(vintaro_core PUBLIC VINTARO_APP_ID="${VINTARO_APP_ID}")
 
 set(VINTARO_DESKTOP_FILE ${PROJECT_BINARY_DIR}/desktop/${VINTARO_APP_ID}.desktop)
 set(VINTARO_METAINFO_FILE ${PROJECT_BINARY_DIR}/desktop/${VINTARO_APP_ID}.metainfo.xml)
