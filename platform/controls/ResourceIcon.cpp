@@ -158,10 +158,7 @@ void SetApplicationIcon() {
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
-void GiveApplicationIcon(QWidget& Window) {
-  if (OnX11()) SetWindowIconFrom(Window, IconFolder());
-}
-
 void GiveApplicationIconOnceShown(QWidget& Window) {
-  if (OnX11()) QTimer::singleShot(0, &Window, [&Window] { GiveApplicationIcon(Window); });
+  if (OnX11())
+    QTimer::singleShot(0, &Window, [&Window] { SetWindowIconFrom(Window, IconFolder()); });
 }

@@ -26,12 +26,9 @@ bool SetWindowIconFrom(QWidget& Window, const QString& Folder);
 
 // The program's icon, the pictures under :/icon/: the application's (every window's) where the
 // window system takes an icon from the application; on X11 each top-level window gets it with
-// GiveApplicationIcon.
+// GiveApplicationIconOnceShown.
 void SetApplicationIcon();
-// On X11, gives Window's native window, once it has one, the program's icon; elsewhere it does
-// nothing.
-void GiveApplicationIcon(QWidget& Window);
-// The same, as soon as the event loop runs again: after the frame being drawn (a form's first),
-// or once a dialog about to be shown modally has its window (made before, it would lose its
-// place over its parent).
+// On X11, gives Window's native window the program's icon as soon as the event loop runs again:
+// after the frame being drawn (a form's first), or once a dialog about to be shown modally has
+// its window (made before, it would lose its place over its parent). Elsewhere it does nothing.
 void GiveApplicationIconOnceShown(QWidget& Window);
