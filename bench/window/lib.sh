@@ -133,6 +133,20 @@ run_rounds() {
   done
 }
 
+# Each of $programs under its label: its rounds' lines as measure wrote them to $work/PROGRAM,
+# the first paint of every start, and the probe's where there is one.
+print_rounds() {
+  local p
+  for p in "${programs[@]}"; do
+    echo "  ${label[$p]}:"
+    sed 's/^/    /' "$work/$p"
+    echo "    first paint of every start, ms: $(tr '\n' ' ' <"$work/$p.paint")"
+    if [ -f "$work/$p.probe" ]; then
+      echo "    the probe's, ms: $(tr '\n' ' ' <"$work/$p.probe")"
+    fi
+  done
+}
+
 # The first paint a probe reported in ERR-FILE ("first-paint-ms N"), waiting up to 10 s for it.
 probe_first_paint() {
   local paint

@@ -341,14 +341,7 @@ both() {  # "ratio (per round)" of Vintaro over program $2 in column $1 ($3: the
   echo "per round (first paint ms, CPU timing %, CPU stopped %, X timing %, X stopped %, peak kB,"
   echo "probe ms, window pixels changed in 0.3 s timing / stopped, bus timing %, bus stopped %,"
   echo "bus peak kB):"
-  for p in "${programs[@]}"; do
-    echo "  ${label[$p]}:"
-    sed 's/^/    /' "$work/$p"
-    echo "    first paint of every start, ms: $(tr '\n' ' ' <"$work/$p.paint")"
-    if [ -f "$work/$p.probe" ]; then
-      echo "    the probe's, ms: $(tr '\n' ' ' <"$work/$p.probe")"
-    fi
-  done
+  print_rounds
   for p in vintaro clocks; do
     if awk '$9 != "0" {found = 1} END {exit !found}' "$work/$p"; then
       echo "note: the ${label[$p]}'s window was not still before Start in some rounds"

@@ -319,9 +319,5 @@ both() {  # "ratio (per round)" of Vintaro over program $3 in column $1 of files
   echo
   echo "per round (first paint ms, CPU % of the exe, wineserver, other Wine processes, X server,"
   echo "peak kB, read-out pixels changed in 0.3 s before sampling):"
-  for p in "${programs[@]}"; do
-    echo "  ${label[$p]}:"
-    sed 's/^/    /' "$work/$p"
-    echo "    first paint of every start, ms: $(tr '\n' ' ' <"$work/$p.paint")"
-  done
+  print_rounds
 } | tee "$build/windows-figures.txt" >&2
