@@ -11,11 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -230,5 +233,61 @@ void BM_QtDrawHandPeer(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_QtDrawHandPeer);
+
+// What a hand tick costs the background beneath it: the part of the skin's background under the
+// hand at 45 and 45.6 degrees (the region one tick repaints, where the turned hand's box is
+// largest) drawn by its picture control, which draws
+// it from the asset store's bytes. The peer is Qt drawing the same pixels from a 32-bit copy of
+// the picture with its key colour left out, clipped to the same region, as the control did
+// before it shared the store's bytes.
+QRegion HandTurnRegion(TZelmorOkno& Window) {
+  Window.DrawHand(45);
+  const QRect before = Window.ipng->DrawnArea();
+  Window.DrawHand(45.6);
+  return QRegion(before) + QRegion(Window.ipng->DrawnArea());
+}
+
+void BM_PaintBackgroundUnderHand(benchmark::State& State) {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  const QRegion region = HandTurnRegion(*window);
+  QImage target(window->Tlo->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : State)
+    window->Tlo->Widget()->render(&target, region.boundingRect().topLeft(), region,
+                                  QWidget::DrawChildren);
+  delete window;
+}
+BENCHMARK(BM_PaintBackgroundUnderHand);
+
+// A widget drawing a picture whole, clipped to what it is asked to paint.
+class PictureWidget final : public QWidget {
+ public:
+  explicit PictureWidget(QImage Picture) : FPicture(std::move(Picture)) { resize(FPicture.size()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
+
+ private:
+  QImage FPicture;
+};
+
+void BM_QtDrawKeyedCopyPeer(benchmark::State& State) {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  const QRegion region = HandTurnRegion(*window);
+  QImage keyed = window->Tlo->Picture().convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = keyed.pixel(0, keyed.height() - 1);
+  for (int y = 0; y < keyed.height(); ++y)
+    for (int x = 0; x < keyed.width(); ++x)
+      if (keyed.pixel(x, y) == key) keyed.setPixel(x, y, 0);
+  delete window;
+  PictureWidget peer(keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  QImage target(peer.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : State)
+    peer.render(&target, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+}
+BENCHMARK(BM_QtDrawKeyedCopyPeer);
 
 }  // namespace

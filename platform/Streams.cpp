@@ -144,10 +144,11 @@ void GrowMemory(std::vector<uint8_t>& Data, int64_t NewSize) {
 }  // namespace
 
 int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
-  const auto size = static_cast<int64_t>(FData.size());
+  const std::vector<uint8_t>& data = *FData;
+  const auto size = static_cast<int64_t>(data.size());
   if (Count <= 0 || FPosition >= size) return 0;
   const int64_t n = std::min(Count, size - FPosition);
-  std::memcpy(Buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  std::memcpy(Buffer, data.data() + FPosition, static_cast<size_t>(n));
   FPosition += n;
   return n;
 }
@@ -157,16 +158,18 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
   if (Count > std::numeric_limits<int64_t>::max() - FPosition)
     throw EStreamError(SMemoryStreamOutOfMemory);
   const int64_t end = FPosition + Count;
+  Own();
+  std::vector<uint8_t>& data = *FData;
   // Growing first means a failed allocation throws before anything changed.
-  GrowMemory(FData, end);
+  GrowMemory(data, end);
   // The bytes past the end are appended rather than zero-filled first and then overwritten, so
   // that a stream written from start to end touches its memory once.
   const auto* in = static_cast<const uint8_t*>(Buffer);
   const auto position = static_cast<size_t>(FPosition);
-  if (position > FData.size()) FData.resize(position);
-  const size_t overlap = std::min(static_cast<size_t>(Count), FData.size() - position);
-  std::memcpy(FData.data() + position, in, overlap);
-  FData.insert(FData.end(), in + overlap, in + Count);
+  if (position > data.size()) data.resize(position);
+  const size_t overlap = std::min(static_cast<size_t>(Count), data.size() - position);
+  std::memcpy(data.data() + position, in, overlap);
+  data.insert(data.end(), in + overlap, in + Count);
   FPosition = end;
   return Count;
 }
@@ -181,7 +184,7 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
       base = FPosition;
       break;
     case TSeekOrigin::soEnd:
-      base = static_cast<int64_t>(FData.size());
+      base = static_cast<int64_t>(FData->size());
       break;
     default:
       throw EStreamError(SInvalidPosition);
@@ -198,24 +201,54 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 
 void TMemoryStream::SetSize(int64_t NewSize) {
   if (NewSize < 0) throw EStreamError(SInvalidSize);
-  GrowMemory(FData, NewSize);
-  FData.resize(static_cast<size_t>(NewSize));
+  Own();
+  GrowMemory(*FData, NewSize);
+  FData->resize(static_cast<size_t>(NewSize));
   FPosition = std::min(FPosition, NewSize);
 }
 
 void TMemoryStream::Reserve(int64_t Capacity) {
-  if (Capacity <= 0 || static_cast<uint64_t>(Capacity) > MaxMemorySize(FData)) return;
+  if (Capacity <= 0 || static_cast<uint64_t>(Capacity) > MaxMemorySize(*FData)) return;
   try {
-    FData.reserve(static_cast<size_t>(Capacity));
+    Own();
+    FData->reserve(static_cast<size_t>(Capacity));
   } catch (const std::exception&) {
   }
 }
 
 void TMemoryStream::Clear() {
   // Give the memory back as well: a cleared stream is often kept around and reused for something
-  // small.
-  std::vector<uint8_t>().swap(FData);
+  // small. Shared bytes stay with whoever shares them.
+  if (FData.use_count() == 1)
+    std::vector<uint8_t>().swap(*FData);
+  else
+    FData = std::make_shared<std::vector<uint8_t>>();
   FPosition = 0;
+}
+
+void TMemoryStream::Adopt(std::vector<uint8_t>&& Data) {
+  if (FData.use_count() == 1)
+    *FData = std::move(Data);
+  else
+    FData = std::make_shared<std::vector<uint8_t>>(std::move(Data));
+  FPosition = 0;
+}
+
+std::vector<uint8_t> TMemoryStream::Take() {
+  FPosition = 0;
+  if (FData.use_count() == 1) return std::move(*FData);
+  std::vector<uint8_t> bytes = *FData;
+  FData = std::make_shared<std::vector<uint8_t>>();
+  return bytes;
+}
+
+void TMemoryStream::Own() {
+  if (FData.use_count() == 1) return;
+  try {
+    FData = std::make_shared<std::vector<uint8_t>>(*FData);
+  } catch (const std::bad_alloc&) {
+    throw EStreamError(SMemoryStreamOutOfMemory);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,38 +41,44 @@ class TStream {
   int64_t CopyFrom(TStream& Source, int64_t Count);
 };
 
-// A stream over a growable block of memory.
+// A stream over a growable block of memory. Its bytes may be shared (Share): they are copied
+// only when the stream changes while a share is held.
 class TMemoryStream : public TStream {
  public:
   int64_t Read(void* Buffer, int64_t Count) override;
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
-  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+  int64_t Size() override { return static_cast<int64_t>(FData->size()); }
   // Grows (with zero bytes) or shrinks the stream; the position is kept, but never past the end.
   void SetSize(int64_t NewSize) override;
   // Empties the stream: size 0, position 0.
   void Clear();
 
-  const uint8_t* Memory() const { return FData.data(); }
-  uint8_t* Memory() { return FData.data(); }
-  const std::vector<uint8_t>& Bytes() const { return FData; }
+  const uint8_t* Memory() const { return FData->data(); }
+  // For writing in place: a stream whose bytes are shared takes a copy of its own first.
+  uint8_t* Memory() {
+    Own();
+    return FData->data();
+  }
+  const std::vector<uint8_t>& Bytes() const { return *FData; }
+  // The stream's bytes as they are now, without copying them. They stay as they are for as long
+  // as the share is held, whatever the stream does afterwards.
+  std::shared_ptr<const std::vector<uint8_t>> Share() const { return FData; }
   // Takes Data as the stream's bytes, without copying them; the position goes to 0.
-  void Adopt(std::vector<uint8_t>&& Data) {
-    FData = std::move(Data);
-    FPosition = 0;
-  }
-  // Hands the stream's bytes over, without copying them, and leaves the stream empty.
-  std::vector<uint8_t> Take() {
-    FPosition = 0;
-    return std::move(FData);
-  }
+  void Adopt(std::vector<uint8_t>&& Data);
+  // Hands the stream's bytes over (without copying them, unless they are shared) and leaves the
+  // stream empty.
+  std::vector<uint8_t> Take();
   // Makes room for the stream to grow to Capacity bytes without moving its memory, for a writer
   // that knows how much is coming. Only a wish: where the memory cannot be had it does nothing,
   // and the writes that follow grow the stream as they come and report what really cannot be had.
   void Reserve(int64_t Capacity);
 
  private:
-  std::vector<uint8_t> FData;
+  // Makes the bytes the stream's alone before it changes them.
+  void Own();
+
+  std::shared_ptr<std::vector<uint8_t>> FData = std::make_shared<std::vector<uint8_t>>();
   int64_t FPosition = 0;
 };
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -22,8 +24,13 @@ class TImage::View final : public QWidget {
   explicit View(TImage& Image) : FImage(Image) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* Event) override {
     const QImage& shown = FImage.FShown;
+    if (FImage.FBitmap) {
+      QPainter painter(this);
+      FImage.PaintBitmap(painter, Event->region().boundingRect());
+      return;
+    }
     if (shown.isNull()) return;
     QPainter painter(this);
     painter.drawImage(FImage.Origin() + FImage.FShownAt, shown);
@@ -56,7 +63,7 @@ void TImage::SetTransparent(bool Value) {
 
 bool TImage::NeedsKey() const {
   // A picture with an alpha channel is drawn with it; only one without leaves out a colour.
-  return FTransparent && !FKey && !FShown.isNull() && !FShown.hasAlphaChannel();
+  return FTransparent && !FKey && (FBitmap || (!FShown.isNull() && !FShown.hasAlphaChannel()));
 }
 
 void TImage::Key() {
@@ -64,7 +71,14 @@ void TImage::Key() {
   // there, and every other pixel opaque: the premultiplied form Qt draws without converting on
   // every paint. The picture is kept only in this form; the key colour is remembered, so the
   // picture can be given back exactly (Unkey, Picture). Where the picture is already 32-bit
-  // RGB and held nowhere else, this takes no memory beyond it.
+  // RGB and held nowhere else, this takes no memory beyond it. A bitmap drawn from its bytes
+  // leaves the colour out as it is drawn.
+  if (FBitmap) {
+    const QRgb key = FBitmap->Pixel(0, FBitmap->Size().height() - 1) & 0xFFFFFF;
+    FKey = key;
+    FVisible = FBitmap->BoundsWithout(key);
+    return;
+  }
   const QRgb key = FShown.pixel(0, FShown.height() - 1) & 0xFFFFFF;
   FShown = std::move(FShown).convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < FShown.height(); ++y) {
@@ -78,6 +92,11 @@ void TImage::Key() {
 }
 
 void TImage::Unkey() {
+  if (FBitmap) {
+    FKey.reset();
+    FVisible = QRect(QPoint(), FSize);
+    return;
+  }
   const QRgb opaqueKey = *FKey | 0xFF000000;
   for (int y = 0; y < FShown.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(FShown.scanLine(y));
@@ -91,6 +110,7 @@ void TImage::Unkey() {
 
 QImage TImage::Picture() const {
   if (FSize.isEmpty()) return QImage();
+  if (FBitmap) return FBitmap->Image();
   if (FKey) {
     QImage picture(FSize, QImage::Format_RGB32);
     const QRgb opaqueKey = *FKey | 0xFF000000;
@@ -118,15 +138,18 @@ void TImage::SetPicture(const QImage& Picture) {
 }
 
 void TImage::Show(QImage Shown, QPoint ShownAt, QSize Size, const QRect& Before,
-                  const std::optional<QRect>& Visible) {
+                  const std::optional<QRect>& Visible, std::optional<TRgbBitmap> Bitmap) {
   FShown = std::move(Shown);
+  FBitmap = std::move(Bitmap);
   FShownAt = ShownAt;
   FSize = Size;
   FKey.reset();
   if (NeedsKey())
     Key();
+  else if (Visible)
+    FVisible = *Visible;
   else
-    FVisible = Visible ? *Visible : VisibleBounds(FShown);
+    FVisible = FBitmap ? QRect(QPoint(), FSize) : VisibleBounds(FShown);
   if (FAutoSize && !FSize.isEmpty()) SetBounds(Left(), Top(), FSize.width(), FSize.height());
   // Repaint only where the old or the new picture has visible pixels: a turning hand touches a
   // small part of its box, and everything under the box would be painted again with it.
@@ -176,6 +199,7 @@ QRect TImage::VisibleBounds(const QImage& Shown) {
 QImage TImage::TakeBuffer(QSize Size, QImage::Format Format) {
   QImage buffer = std::move(FShown);
   FShown = QImage();
+  FBitmap.reset();
   FKey.reset();
   if (buffer.size() == Size && buffer.format() == Format && buffer.isDetached()) return buffer;
   // The old pixels go before the new ones are taken, not after: the two are never held at once.
@@ -294,13 +318,20 @@ void TImage::LoadBitmapFromStream(TStream& Stream) {
   QImage image;
   bool loaded = false;
   if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
-    // The bytes are read where they lie: the background's are half a megabyte.
-    const QByteArray bytes =
-        size > 0 ? QByteArray::fromRawData(
-                       reinterpret_cast<const char*>(memory->Memory() + memory->Position()),
-                       static_cast<qsizetype>(size))
-                 : QByteArray();
-    loaded = LoadBitmap(image, bytes);
+    // The bytes are read where they lie: the background's are half a megabyte. A 24-bit bitmap
+    // is drawn from them, sharing them with the stream.
+    const std::shared_ptr<const std::vector<uint8_t>> shared = memory->Share();
+    const uint8_t* at = size > 0 ? shared->data() + memory->Position() : nullptr;
+    if (std::optional<TRgbBitmap> bitmap = TRgbBitmap::Of(at, static_cast<size_t>(size), shared)) {
+      memory->Seek(size, TSeekOrigin::soCurrent);
+      const QSize pictureSize = bitmap->Size();
+      Show(QImage(), QPoint(), pictureSize, before, std::nullopt, std::move(bitmap));
+      return;
+    }
+    const QByteArray bytes = at ? QByteArray::fromRawData(reinterpret_cast<const char*>(at),
+                                                          static_cast<qsizetype>(size))
+                                : QByteArray();
+    loaded = image.loadFromData(bytes, "BMP");
     memory->Seek(size, TSeekOrigin::soCurrent);
   } else {
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);

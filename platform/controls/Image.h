@@ -8,10 +8,13 @@
 
 #ifndef VINTARO_WIN32
 #include <QImage>
+
+#include "platform/controls/RgbBitmap.h"
 #endif
 
 #include "platform/controls/Controls.h"
 
+class QPainter;
 class TPNGObject;
 class TStream;
 
@@ -73,20 +76,23 @@ class TImage : public TControl {
   TRect FVisible;  // the bounds of the picture's visible pixels, in its own coordinates
 #else
   class View;
-  // Makes Shown the pixels drawn, lying at ShownAt in a picture of Size (empty for none).
-  // Before is DrawnArea() as it was until now; Visible, where the caller knows it, the bounds
-  // of the picture's visible pixels.
+  // Makes Shown the pixels drawn, lying at ShownAt in a picture of Size (empty for none), or
+  // with Bitmap, that bitmap drawn from its bytes (Shown is then null). Before is DrawnArea() as
+  // it was until now; Visible, where the caller knows it, the bounds of the picture's visible
+  // pixels.
   void Show(QImage Shown, QPoint ShownAt, QSize Size, const QRect& Before,
-            const std::optional<QRect>& Visible);
-  // Whether FShown is a picture without alpha that is to leave out its key colour.
+            const std::optional<QRect>& Visible, std::optional<TRgbBitmap> Bitmap = std::nullopt);
+  // Whether the picture is one without alpha that is to leave out its key colour.
   bool NeedsKey() const;
-  // Leaves the key colour out of FShown, in place, or brings it back.
+  // Leaves the key colour out of the picture, or brings it back.
   void Key();
   void Unkey();
   // Takes FShown away for an image of the given size and format to write a new picture into:
   // FShown's own pixels when they fit and nothing else shares them, so that a picture changed
   // ten times a second does not take fresh memory each time. Null when memory runs out.
   QImage TakeBuffer(QSize Size, QImage::Format Format);
+  // Draws the part Area (in the control's coordinates) of FBitmap.
+  void PaintBitmap(QPainter& Painter, const QRect& Area) const;
   // Where the picture is drawn in the control, from its size.
   QPoint Origin() const;
   static QRect VisibleBounds(const QImage& Shown);
@@ -96,9 +102,13 @@ class TImage : public TControl {
   // such a picture outside that part is clear, which premultiplied is 0: it draws nothing and
   // needs no memory. The turned hand's visible part is a few per cent of its square.
   QImage FShown;
+  // Or a 24-bit bitmap read from a memory stream, drawn from the stream's bytes, which it shares
+  // (see TMemoryStream::Share): a picture given once and kept, as the skin's background is, is
+  // then held once, where the 32-bit copy FShown would be a third larger again.
+  std::optional<TRgbBitmap> FBitmap;
   QPoint FShownAt;
   QSize FSize;               // the whole picture's; empty while there is none
-  std::optional<QRgb> FKey;  // the colour left out of FShown, whose pixels are 0 there
+  std::optional<QRgb> FKey;  // the colour left out of the picture, whose pixels are 0 in FShown
   QRect FVisible;            // the bounds of the picture's visible pixels, in the picture's coordinates
 #endif
 };

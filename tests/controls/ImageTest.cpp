@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QBuffer>
@@ -297,6 +298,99 @@ TEST(ImageTest, LoadsABitmapFromTheStreamsPosition) {
     stream->SetPosition(1);  // not the start of a bitmap
     EXPECT_THROW(image.LoadBitmapFromStream(*stream), EInvalidGraphic);
     EXPECT_TRUE(SamePixels(image.Picture(), picture));
+  }
+}
+
+namespace {
+
+// Picture as a 24-bit BMP file, its rows stored bottom-up (as Qt writes them) or top-down.
+std::vector<uint8_t> BmpOf(const QImage& Picture, bool TopDown) {
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(Picture.save(&buffer, "BMP"));
+  std::vector<uint8_t> bytes(bmp.begin(), bmp.end());
+  if (TopDown) {
+    const auto le32 = [&](size_t at) {
+      return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                   bytes[at + 3] << 24);
+    };
+    const size_t pixels = le32(10);
+    const size_t stride = (static_cast<size_t>(Picture.width()) * 3 + 3) / 4 * 4;
+    const int rows = Picture.height();
+    for (int y = 0; y < rows / 2; ++y)
+      std::swap_ranges(bytes.begin() + static_cast<ptrdiff_t>(pixels + stride * y),
+                       bytes.begin() + static_cast<ptrdiff_t>(pixels + stride * (y + 1)),
+                       bytes.begin() + static_cast<ptrdiff_t>(pixels + stride * (rows - 1 - y)));
+    const uint32_t height = static_cast<uint32_t>(-rows);
+    for (int i = 0; i < 4; ++i) bytes[22 + i] = static_cast<uint8_t>(height >> (8 * i));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A bitmap read from a memory stream is drawn from the stream's bytes. It shows exactly what the
+// same bitmap decoded shows (as from any other stream): whole or in part, keyed or not, centred
+// in a larger box, rows stored either way, wide enough to be drawn in several bands; and a
+// change to the stream afterwards leaves the picture as it was.
+TEST(ImageTest, ABitmapDrawnFromTheStreamsBytesShowsWhatItsDecodedPictureShows) {
+  QImage skin(VINTARO_SOURCE_DIR "/resources/oknon.bmp");
+  ASSERT_FALSE(skin.isNull());
+  QImage small(5, 3, QImage::Format_RGB32);  // rows padded to four bytes
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      small.setPixel(x, y, (x + y) % 2 ? qRgb(x * 50, y * 90, 7) : 0x8630DD);
+  const struct {
+    const char* Name;
+    QImage Picture;
+    bool TopDown;
+  } pictures[] = {{"skin", skin, false}, {"small", small, false}, {"top-down", small, true}};
+  for (const auto& c : pictures) {
+    const std::vector<uint8_t> bmp =
+        BmpOf(c.Picture.convertToFormat(QImage::Format_RGB32), c.TopDown);
+    const QSize box = c.Picture.size() + QSize(6, 5);
+    const QRect middle(box.width() / 4, box.height() / 3, box.width() / 2, box.height() / 3);
+    const std::vector<QRegion> regions = {
+        QRegion(QRect(QPoint(), box)), QRegion(middle),
+        QRegion(QRect(0, 0, 4, 3)) + QRegion(middle.translated(1, 2)),  // two parts, one clear
+    };
+    for (const bool transparent : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (transparent ? ", transparent" : ""));
+      TForm form(nullptr);
+      auto* fromStream = new TImage(&form);
+      auto* decoded = new TImage(&form);
+      TMemoryStream memory;
+      memory.WriteBuffer(bmp.data(), static_cast<int64_t>(bmp.size()));
+      memory.SetPosition(0);
+      PlainStream plain(bmp);
+      for (auto [image, stream] : {std::pair<TImage*, TStream*>{fromStream, &memory},
+                                   std::pair<TImage*, TStream*>{decoded, &plain}}) {
+        image->SetParentComponent(&form);
+        image->SetBounds(2, 1, box.width(), box.height());
+        image->SetCenter(true);
+        image->SetTransparent(transparent);
+        image->LoadBitmapFromStream(*stream);
+      }
+      memory.Memory()[bmp.size() - 1] ^= 0xFF;  // the stream changes; the picture does not
+      memory.Clear();
+      EXPECT_TRUE(SamePixels(fromStream->Picture(), c.Picture));
+      EXPECT_EQ(fromStream->DrawnArea(), decoded->DrawnArea());
+      for (const QRegion& region : regions) {
+        SCOPED_TRACE(region.boundingRect().width());
+        QImage drawn(box, QImage::Format_RGB32), expected(box, QImage::Format_RGB32);
+        drawn.fill(Qt::blue);
+        expected.fill(Qt::blue);
+        fromStream->Widget()->render(&drawn, QPoint(), region, QWidget::DrawChildren);
+        decoded->Widget()->render(&expected, QPoint(), region, QWidget::DrawChildren);
+        EXPECT_EQ(drawn, expected);
+      }
+      // No longer transparent, and transparent again.
+      fromStream->SetTransparent(!transparent);
+      decoded->SetTransparent(!transparent);
+      EXPECT_EQ(fromStream->DrawnArea(), decoded->DrawnArea());
+      EXPECT_EQ(Rendered(*fromStream), Rendered(*decoded));
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // On Windows the file stream is Win32's, and its failures carry Windows' own reasons.
@@ -571,6 +572,59 @@ TEST(MemoryStreamTest, TakeAndAdoptHandTheBytesOverWithoutCopying) {
   EXPECT_EQ(target.Memory(), memory);
   EXPECT_EQ(target.Bytes(), Bytes("content"));
   EXPECT_EQ(target.Position(), 0);
+}
+
+// Shared bytes stay as they were whatever the stream does next, and the stream goes on as if it
+// had never shared them; bytes no longer shared are the stream's own again and change in place.
+TEST(MemoryStreamTest, SharedBytesStayAsTheyWereWhateverTheStreamDoes) {
+  const struct {
+    const char* Name;
+    void (*Change)(TMemoryStream&);
+    const char* After;
+  } cases[] = {
+      {"Write", [](TMemoryStream& s) { s.SetPosition(1), s.WriteBuffer("XY", 2); }, "cXYtent"},
+      {"WritePastTheEnd",
+       [](TMemoryStream& s) { s.Seek(0, TSeekOrigin::soEnd), s.WriteBuffer("!", 1); }, "content!"},
+      {"SetSize", [](TMemoryStream& s) { s.SetSize(3); }, "con"},
+      {"Reserve", [](TMemoryStream& s) { s.Reserve(4096); }, "content"},
+      {"Clear", [](TMemoryStream& s) { s.Clear(); }, ""},
+      {"Adopt", [](TMemoryStream& s) { s.Adopt(Bytes("new")); }, "new"},
+      {"Take", [](TMemoryStream& s) { EXPECT_EQ(s.Take(), Bytes("content")); }, ""},
+      {"WriteInPlace", [](TMemoryStream& s) { s.Memory()[0] = 'K'; }, "Kontent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream stream;
+    Fill(stream, "content");
+    const std::shared_ptr<const std::vector<uint8_t>> shared = stream.Share();
+    const uint8_t* memory = shared->data();
+    EXPECT_EQ(std::as_const(stream).Memory(), memory);  // reading copies nothing
+    c.Change(stream);
+    EXPECT_EQ(*shared, Bytes("content"));
+    EXPECT_EQ(shared->data(), memory);
+    EXPECT_EQ(stream.Bytes(), Bytes(c.After));
+    if (!stream.Bytes().empty()) {
+      EXPECT_NE(std::as_const(stream).Memory(), memory);
+    }
+
+    // The stream's bytes are its own again: changed in place.
+    if (!stream.Bytes().empty()) {
+      const uint8_t* own = std::as_const(stream).Memory();
+      stream.Memory()[0] = 'z';
+      EXPECT_EQ(std::as_const(stream).Memory(), own);
+    }
+  }
+
+  // A share let go leaves the bytes to the stream alone: nothing is copied.
+  TMemoryStream stream;
+  Fill(stream, "content");
+  const uint8_t* memory = std::as_const(stream).Memory();
+  stream.Share().reset();
+  stream.Memory()[0] = 'K';
+  stream.SetPosition(0);
+  stream.WriteBuffer("C", 1);
+  EXPECT_EQ(std::as_const(stream).Memory(), memory);
+  EXPECT_EQ(stream.Bytes(), Bytes("Content"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -123,7 +123,8 @@ void TImage::LoadBitmapFromStream(TStream& Stream) {
   TBitmapPixels picture;
   if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
     // The bytes are read where they lie: the background's are half a megabyte.
-    picture = DecodeBitmapFile(memory->Memory() + memory->Position(), static_cast<size_t>(size));
+    picture = DecodeBitmapFile(std::as_const(*memory).Memory() + memory->Position(),
+                               static_cast<size_t>(size));
     memory->Seek(size, TSeekOrigin::soCurrent);
   } else {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
