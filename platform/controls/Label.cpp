@@ -70,7 +70,9 @@ void TLabel::SetCaption(const std::string& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
   if (FAutoSize) AdjustSize();
-  FView->update();
+  // Painted at once rather than at the event loop's next turn: a read-out changes its caption a
+  // hundred times a second, and a deferred paint costs a wake-up of the loop each time.
+  FView->repaint();
 }
 
 void TLabel::RefreshView() {
