@@ -179,21 +179,9 @@ QRect TImage::VisibleBounds(const QImage& Shown) {
                               Shown.format() == QImage::Format_ARGB32
                           ? Shown
                           : Shown.convertToFormat(QImage::Format_ARGB32);
-  int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
-  for (int y = 0; y < argb.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    int first = 0;
-    while (first < argb.width() && qAlpha(line[first]) == 0) ++first;
-    if (first == argb.width()) continue;
-    int last = argb.width() - 1;
-    while (qAlpha(line[last]) == 0) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    top = std::min(top, y);
-    bottom = y;
-  }
-  if (right < 0) return {};
-  return QRect(QPoint(left, top), QPoint(right, bottom));
+  return BoundsOfShown(argb.width(), argb.height(), [&](int X, int Y) {
+    return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(Y))[X]) != 0;
+  });
 }
 
 QImage TImage::TakeBuffer(QSize Size, QImage::Format Format) {

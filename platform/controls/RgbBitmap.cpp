@@ -78,21 +78,8 @@ void TRgbBitmap::ReadRow(int Y, int X, int Count, QRgb* Out, std::optional<QRgb>
 
 QRect TRgbBitmap::BoundsWithout(QRgb Key) const {
   const QRgb keyed = Key | 0xFF000000u;
-  int left = FWidth, right = -1, top = FHeight, bottom = -1;
-  for (int y = 0; y < FHeight; ++y) {
-    const uint8_t* row = Row(y);
-    int first = 0;
-    while (first < FWidth && FromBgr(row + 3 * first) == keyed) ++first;
-    if (first == FWidth) continue;
-    int last = FWidth - 1;
-    while (FromBgr(row + 3 * last) == keyed) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    top = std::min(top, y);
-    bottom = y;
-  }
-  if (right < 0) return {};
-  return QRect(QPoint(left, top), QPoint(right, bottom));
+  return BoundsOfShown(FWidth, FHeight,
+                       [&](int X, int Y) { return FromBgr(Row(Y) + 3 * X) != keyed; });
 }
 
 QImage TRgbBitmap::Image() const {

@@ -4,6 +4,7 @@
 // QImage's reader, which is also this decoder's reference in the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,26 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+
+// The bounds of the pixels of a Width x Height picture for which Shown(X, Y) holds, each row
+// looked at from both ends; empty when there is none.
+template <typename ShownAt>
+QRect BoundsOfShown(int Width, int Height, ShownAt Shown) {
+  int left = Width, right = -1, top = Height, bottom = -1;
+  for (int y = 0; y < Height; ++y) {
+    int first = 0;
+    while (first < Width && !Shown(first, y)) ++first;
+    if (first == Width) continue;
+    int last = Width - 1;
+    while (!Shown(last, y)) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 // A whole uncompressed 24-bit BMP file (a BITMAPINFOHEADER, V4 or V5 header; rows top-down or
 // bottom-up), read where its bytes lie: a picture drawn from it needs no 32-bit copy of itself.
