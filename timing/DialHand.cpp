@@ -2,6 +2,7 @@
 // turn a minute, redrawn ten times a second.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/ZelmorKod.h"
 #include "assets/Dane.h"
@@ -22,7 +23,7 @@ void TZelmorOkno::DrawHand(double Angle) {
     TDaneItem* item = Grafika->ItemByName("wskaz");
     TMemoryStream* stored = item ? item->GetStream() : nullptr;
     const std::string_view bytes =
-        stored ? std::string_view(reinterpret_cast<const char*>(stored->Memory()),
+        stored ? std::string_view(reinterpret_cast<const char*>(std::as_const(*stored).Memory()),
                                   static_cast<size_t>(stored->Size()))
                : std::string_view();
     if (bytes != FHandBytes) {

@@ -25,12 +25,12 @@ class TImage::View final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* Event) override {
-    const QImage& shown = FImage.FShown;
     if (FImage.FBitmap) {
       QPainter painter(this);
       FImage.PaintBitmap(painter, Event->region().boundingRect());
       return;
     }
+    const QImage& shown = FImage.FShown;
     if (shown.isNull()) return;
     QPainter painter(this);
     painter.drawImage(FImage.Origin() + FImage.FShownAt, shown);
