@@ -25,7 +25,9 @@ TEST(ResourceIconTest, EverySizeHasThePixelsOfQtsReader) {
     const QString name = QStringLiteral(":/icon/%1x%2.png").arg(size.width()).arg(size.height());
     const QImage reference = QImage(name).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(reference.isNull()) << name.toStdString();
-    EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32), reference)
+    // Both through a pixmap: its premultiplied pixels round differently from one processor's
+    // vector instructions to another's.
+    EXPECT_EQ(icon.pixmap(size).toImage(), QPixmap::fromImage(reference).toImage())
         << name.toStdString();
   }
 }
