@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -54,7 +55,10 @@ FirstPaintProbe::~FirstPaintProbe() {
 bool FirstPaintProbe::eventFilter(QObject* Watched, QEvent* Event) {
   if (!FSeen && Event->type() == QEvent::Paint && Watched->isWidgetType()) {
     QWidget* window = FWindow();
-    if (window && static_cast<QWidget*>(Watched)->window() == window) {
+    // A paint before the window is exposed is no frame on the screen: a widget drawn into an
+    // image (QWidget::render, which Vintaro's shape is worked out with) gets one too.
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (handle && handle->isExposed() && static_cast<QWidget*>(Watched)->window() == window) {
       FSeen = true;
       qApp->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] { Report(); });

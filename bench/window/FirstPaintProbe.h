@@ -5,9 +5,10 @@
 // taken by the launching script just before it executes the program); without it, the process's
 // start time from /proc/self/stat (clock-tick resolution) is used instead.
 //
-// The frame counts as painted when the first paint event of a widget in the watched window has
-// finished and the backing store has been flushed: the paint posts a zero-time call, which runs
-// once the repaint that contained it (paint and flush) has returned to the event loop.
+// The frame counts as painted when the first paint event of a widget in the watched window, while
+// that window is exposed, has finished and the backing store has been flushed: the paint posts a
+// zero-time call, which runs once the repaint that contained it (paint and flush) has returned to
+// the event loop.
 #pragma once
 
 #include <functional>
