@@ -366,12 +366,17 @@ void TForm::Show() {
     FWindow->setAttribute(Qt::WA_TranslucentBackground);
   FShown = true;
   UpdateTitle();
-  UpdateShape();
+  // The window goes to the window system before its shape is worked out (the whole window
+  // drawn once), so that the window manager frames and maps it meanwhile, on the other core:
+  // a window first shown gets a shape of one pixel, which nothing is drawn in, until then.
+  // Its first frame is drawn only once the event loop runs again, within the shape.
+  if (TransparentColor && !FWindow->isVisible()) FWindow->setMask(QRegion(0, 0, 1, 1));
   FWindow->showNormal();
   // The window's exposure tells when it is hidden (see Hidden).
   if (QWindow* handle = FWindow->windowHandle()) handle->installEventFilter(FWindow.get());
   FWindow->raise();
   FWindow->activateWindow();
+  UpdateShape();
 }
 
 void TForm::ExposureChanged() {

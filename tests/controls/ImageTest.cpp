@@ -10,10 +10,12 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -446,6 +448,40 @@ TEST(ImageTest, AKeyedWindowShowsExactlyItsPixelsNotOfTheKey) {
     EXPECT_EQ(window.Form.Shape(), RegionOf(shown));
     // An empty shape would show the whole window: it shows one pixel instead.
     EXPECT_EQ(window.Form.Widget()->mask(), shown.empty() ? QRegion(0, 0, 1, 1) : RegionOf(shown));
+  }
+}
+
+// Shown, the window goes to the window system before its shape is worked out, with a shape of
+// one pixel; its first paint on the screen (not the drawing the shape is worked out from) comes
+// with the whole shape in place. Shown again, it is painted within its shape all the same.
+TEST(ImageTest, AShownWindowIsFirstPaintedWithinItsShape) {
+  KeyedWindow window({QRect(10, 20, 50, 50)});
+  QWidget& widget = *window.Form.Widget();
+  struct FirstPaint : QObject {
+    QWidget* Window = nullptr;
+    std::vector<QRegion> Masks;  // the window's mask at each of its paints while exposed
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+      if (Watched == Window && Event->type() == QEvent::Paint && Window->windowHandle() &&
+          Window->windowHandle()->isExposed())
+        Masks.push_back(Window->mask());
+      return false;
+    }
+  } paints;
+  paints.Window = &widget;
+  widget.installEventFilter(&paints);
+  for (int shown = 0; shown < 2; ++shown) {
+    SCOPED_TRACE(shown);
+    paints.Masks.clear();
+    window.Form.Show();
+    EXPECT_EQ(window.Form.Shape(), QRegion(10, 20, 50, 50));
+    EXPECT_EQ(widget.mask(), QRegion(10, 20, 50, 50));
+    QElapsedTimer waited;
+    waited.start();
+    while (paints.Masks.empty() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.Masks.empty());
+    for (const QRegion& mask : paints.Masks) EXPECT_EQ(mask, QRegion(10, 20, 50, 50));
+    widget.hide();
+    QCoreApplication::processEvents();
   }
 }
 
