@@ -30,6 +30,8 @@
 #ifndef VINTARO_WIN32
 class QEvent;
 class QObject;
+class QPainter;
+class QRect;
 class QWidget;
 #endif
 class TForm;
@@ -151,6 +153,16 @@ class TControl : public TComponent {
   QWidget* Widget() const;
   // The control whose widget is Widget, or nullptr.
   static TControl* OfWidget(const QWidget* Widget);
+  // Whether Paint draws what the widget's own paint event draws, on any painter: such a control
+  // can be repainted without a pass of the toolkit's repaint machinery (RepaintAlone in
+  // Repaint.h). False by default.
+  virtual bool PaintsAnywhere() const {
+    return false;
+  }
+  // Paints the control into Painter, whose origin is the control's top-left, over what the
+  // controls beneath it painted. Only Area (the control's coordinates, within its bounds) needs
+  // painting; Painter is clipped to it. Only called where PaintsAnywhere() is true.
+  virtual void Paint(QPainter& /*Painter*/, const QRect& /*Area*/) const {}
 #endif
 
  protected:

@@ -25,15 +25,9 @@ class TImage::View final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* Event) override {
-    if (FImage.FBitmap) {
-      QPainter painter(this);
-      FImage.PaintBitmap(painter, Event->region().boundingRect());
-      return;
-    }
-    const QImage& shown = FImage.FShown;
-    if (shown.isNull()) return;
+    if (!FImage.FBitmap && FImage.FShown.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(FImage.Origin() + FImage.FShownAt, shown);
+    FImage.Paint(painter, Event->region().boundingRect());
   }
 
  private:
@@ -42,6 +36,11 @@ class TImage::View final : public QWidget {
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
   SetWidget(new View(*this));
+}
+
+void TImage::Paint(QPainter& Painter, const QRect& Area) const {
+  if (FBitmap) return PaintBitmap(Painter, Area);
+  if (!FShown.isNull()) Painter.drawImage(Origin() + FShownAt, FShown);
 }
 
 void TImage::SetAutoSize(bool Value) {

@@ -43,6 +43,10 @@ class TImage : public TControl {
   TRect DrawnArea() const;
   void Paint(void* DC, const TRect& Area) override;
 #else
+  bool PaintsAnywhere() const override {
+    return true;
+  }
+  void Paint(QPainter& Painter, const QRect& Area) const override;
   // The picture shown, pixel for pixel as it was given. A transparent picture without alpha
   // is kept only in the form it is drawn in, and comes back from there as 32-bit RGB.
   QImage Picture() const;

@@ -6,6 +6,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/LabelGlyphs.h"
+#include "platform/controls/Repaint.h"
 
 // Paints the label. The font, colours and alignment are resolved once when they change, not
 // on every paint.
@@ -36,15 +37,21 @@ class TLabel::View final : public QWidget {
     return QFontMetrics(FFont).size(Qt::TextSingleLine, QString::fromStdString(FLabel.FCaption));
   }
 
+  // Paints the label into Painter, whose origin is the label's top-left.
+  void Paint(QPainter& Painter) {
+    if (!FLabel.FTransparent) Painter.fillRect(rect(), FBackground);
+    Painter.setFont(FFont);
+    Painter.setPen(FTextColor);
+    Painter.setLayoutDirection(layoutDirection());
+    const QString text = QString::fromStdString(FLabel.FCaption);
+    if (!FGlyphs.Draw(Painter, rect(), FFlags, text))
+      Painter.drawText(rect(), FFlags | Qt::TextSingleLine, text);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (!FLabel.FTransparent) painter.fillRect(rect(), FBackground);
-    painter.setFont(FFont);
-    painter.setPen(FTextColor);
-    const QString text = QString::fromStdString(FLabel.FCaption);
-    if (!FGlyphs.Draw(painter, rect(), FFlags, text))
-      painter.drawText(rect(), FFlags | Qt::TextSingleLine, text);
+    Paint(painter);
   }
 
  private:
@@ -60,6 +67,10 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner), FView(new View(*this)) {
   SetWidget(FView);
 }
 
+void TLabel::Paint(QPainter& Painter, const QRect&) const {
+  FView->Paint(Painter);
+}
+
 void TLabel::AdjustSize() {
   if (!FAutoSize || IsLoading()) return;
   const QSize size = FView->TextSize();
@@ -72,7 +83,7 @@ void TLabel::SetCaption(const std::string& Value) {
   if (FAutoSize) AdjustSize();
   // Painted at once rather than at the event loop's next turn: a read-out changes its caption a
   // hundred times a second, and a deferred paint costs a wake-up of the loop each time.
-  FView->repaint();
+  if (!RepaintAlone(*this)) FView->repaint();
 }
 
 void TLabel::RefreshView() {

@@ -44,6 +44,11 @@ class TLabel : public TControl {
 #ifdef VINTARO_WIN32
   ~TLabel() override;
   void Paint(void* DC, const TRect& Area) override;
+#else
+  bool PaintsAnywhere() const override {
+    return true;
+  }
+  void Paint(QPainter& Painter, const QRect& Area) const override;
 #endif
 
  private:
