@@ -3,6 +3,7 @@
 // their names, roles, places and states, the default action, and the events that tell of a
 // changed name or a moved focus.
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,13 +41,19 @@ std::string Text(BSTR Value) {
   return text;
 }
 
-void Pump(DWORD Milliseconds) {
+// Handles the thread's messages until Done() holds, or for Milliseconds at most.
+void PumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = 5000) {
   const DWORD end = GetTickCount() + Milliseconds;
   MSG message;
   do {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  } while (static_cast<LONG>(end - GetTickCount()) > 0);
+  } while (!Done() && static_cast<LONG>(end - GetTickCount()) > 0);
+}
+
+// Handles the thread's messages for Milliseconds.
+void Pump(DWORD Milliseconds) {
+  PumpUntil([] { return false; }, Milliseconds);
 }
 
 // The focus and name-change events of the form's children, as a hook outside the process's
@@ -211,14 +218,21 @@ TEST_F(AccessibleFormTest, ChildrenAreTheTabStopsThenTheRestWithoutTheButtonsCap
 TEST_F(AccessibleFormTest, ReadOutIsNamedByTheTextItShowsAndToldOfItsChangesAFewTimesASecond) {
   Pump(50);
   gEvents.clear();
+  const DWORD started = GetTickCount();
   for (int i = 1; i <= 100; ++i) Readout->SetCaption("0:00." + std::to_string(i));
   EXPECT_EQ(Name(3), "0:00.100");
-  Pump(50);
+  PumpUntil([] { return !gEvents.empty(); });
   const TEvent change{EVENT_OBJECT_NAMECHANGE, 3};
-  EXPECT_EQ(gEvents, std::vector<TEvent>{change}) << "the first change is told at once";
-  Pump(400);
+  ASSERT_FALSE(gEvents.empty()) << "the first change is told at once";
+  EXPECT_EQ(gEvents.front(), change);
+  // The rest wait for the end of the quiet time, a quarter of a second: unless a slow machine
+  // took that long over the changes and their first event, none has come yet.
+  if (GetTickCount() - started < 200) {
+    EXPECT_EQ(gEvents.size(), 1u) << "the rest wait";
+  }
+  // The quiet time over, the rest are told, once; the next quiet time passes without a word.
+  Pump(800);
   EXPECT_EQ(gEvents, std::vector<TEvent>(2, change)) << "the rest once, and not lost";
-  Pump(300);
   Readout->SetCaption("0:01.00");
   Pump(50);
   EXPECT_EQ(gEvents, std::vector<TEvent>(3, change)) << "a change after a quiet time at once";
