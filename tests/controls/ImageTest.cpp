@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -25,6 +24,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Graphics.h"
 #include "platform/controls/Image.h"
+#include "tests/EventsUntil.h"
 
 namespace {
 
@@ -475,10 +475,7 @@ TEST(ImageTest, AShownWindowIsFirstPaintedWithinItsShape) {
     window.Form.Show();
     EXPECT_EQ(window.Form.Shape(), QRegion(10, 20, 50, 50));
     EXPECT_EQ(widget.mask(), QRegion(10, 20, 50, 50));
-    QElapsedTimer waited;
-    waited.start();
-    while (paints.Masks.empty() && waited.elapsed() < 5000) QCoreApplication::processEvents();
-    ASSERT_FALSE(paints.Masks.empty());
+    ASSERT_TRUE(EventsUntil([&] { return !paints.Masks.empty(); }));
     for (const QRegion& mask : paints.Masks) EXPECT_EQ(mask, QRegion(10, 20, 50, 50));
     widget.hide();
     QCoreApplication::processEvents();

@@ -7,7 +7,6 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -19,6 +18,7 @@
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Repaint.h"
+#include "tests/EventsUntil.h"
 #include "tests/app/MainWindowFixture.h"
 
 namespace {
@@ -26,14 +26,10 @@ namespace {
 // Shows Form and waits until its window is exposed.
 void ShowAndWait(TForm& Form) {
   Form.Show();
-  QWindow* handle = Form.Widget()->windowHandle();
-  QElapsedTimer waited;
-  waited.start();
-  while ((!handle || !handle->isExposed()) && waited.elapsed() < 5000) {
-    QCoreApplication::processEvents();
-    handle = Form.Widget()->windowHandle();
-  }
-  ASSERT_TRUE(handle && handle->isExposed());
+  ASSERT_TRUE(EventsUntil([&] {
+    const QWindow* handle = Form.Widget()->windowHandle();
+    return handle && handle->isExposed();
+  }));
   QCoreApplication::processEvents();
 }
 

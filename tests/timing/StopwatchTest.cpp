@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "tests/EventsUntil.h"
 #include "tests/app/MainWindowFixture.h"
 #include "timing/HandAngle.h"
 
@@ -146,15 +147,6 @@ TEST_F(Stopwatch, TheDialTickDrawsOnlyWhenTheHandHasMoved) {
   tick();
   EXPECT_EQ(counter.Paints, 0);
   EXPECT_EQ(Window->ipng->Picture(), moved);
-}
-
-// Processes events until Condition holds, for up to 5 s; whether it came to hold.
-template <typename F>
-bool EventsUntil(F Condition) {
-  QElapsedTimer wait;
-  wait.start();
-  while (!Condition() && wait.elapsed() < 5000) QCoreApplication::processEvents();
-  return Condition();
 }
 
 // Once the hand is drawn where it stands (before the first start, or after a stop) the dial's
