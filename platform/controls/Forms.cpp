@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include "platform/Exceptions.h"
+#include "platform/Prefault.h"
 #include "platform/controls/Accessible.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Controls.h"
@@ -350,6 +352,22 @@ void TForm::Loaded() {
   FWindow->move(Left, Top);
 }
 
+namespace {
+
+void PrefaultBackBuffer(QWidget& Window) {
+  // Qt's X11 back buffer is an image in the program's memory; elsewhere it may not exist
+  // before the first frame (Wayland's buffers come with it).
+  QBackingStore* store = OnX11() ? Window.backingStore() : nullptr;
+  if (!store) return;
+  // Sized as Qt sizes it for the first frame, which then finds it so.
+  if (store->size() != Window.size()) store->resize(Window.size());
+  if (auto* image = dynamic_cast<QImage*>(store->paintDevice()))
+    PrefaultForWriting(const_cast<uchar*>(image->constBits()),
+                       static_cast<size_t>(image->sizeInBytes()));
+}
+
+}  // namespace
+
 void TForm::Show() {
   if (!FShown && (Position == poScreenCenter || Position == poDesktopCenter)) {
     QScreen* screen = FWindow->screen() ? FWindow->screen() : QGuiApplication::primaryScreen();
@@ -370,13 +388,17 @@ void TForm::Show() {
   // drawn once), so that the window manager frames and maps it meanwhile, on the other core:
   // a window first shown gets a shape of one pixel, which nothing is drawn in, until then.
   // Its first frame is drawn only once the event loop runs again, within the shape.
-  if (TransparentColor && !FWindow->isVisible()) FWindow->setMask(QRegion(0, 0, 1, 1));
+  const bool wasVisible = FWindow->isVisible();
+  if (TransparentColor && !wasVisible) FWindow->setMask(QRegion(0, 0, 1, 1));
   FWindow->showNormal();
   // The window's exposure tells when it is hidden (see Hidden).
   if (QWindow* handle = FWindow->windowHandle()) handle->installEventFilter(FWindow.get());
   FWindow->raise();
   FWindow->activateWindow();
   UpdateShape();
+  // The first frame writes the whole back buffer: its memory is asked for in one go while the
+  // window manager maps the window, rather than a page at a time as the first frame is drawn.
+  if (!wasVisible) PrefaultBackBuffer(*FWindow);
 }
 
 void TForm::ExposureChanged() {
