@@ -12,6 +12,7 @@
 
 #ifdef VINTARO_HAVE_XCB
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #endif
 
 namespace {
@@ -59,26 +60,74 @@ bool PointerButtonHeld(const QWindow& Window, Qt::MouseButton Button) {
 #endif
 }
 
+#ifdef VINTARO_HAVE_XCB
+namespace {
+
+// XWayland announces itself as an extension of its own; xcb keeps its answer for the
+// connection once it has come.
+xcb_extension_t XWaylandExtension = {"XWAYLAND", 0};
+
+// A compositing manager owns the selection _NET_WM_CM_Sn of the screen n it composes: the
+// display's default screen, named after the dot in ":0.1" (0 without one).
+std::string CompositingSelection() {
+  const QString display = qEnvironmentVariable("DISPLAY");
+  const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+  const qsizetype dot = display.indexOf(QLatin1Char('.'), colon < 0 ? 0 : colon);
+  return "_NET_WM_CM_S" + (dot < 0 ? std::string("0") : display.mid(dot + 1).toStdString());
+}
+
+// The selection's atom asked for ahead, on that connection; at most one is pending.
+struct TAtomAsked {
+  xcb_connection_t* Connection = nullptr;
+  xcb_intern_atom_cookie_t Cookie{};
+};
+TAtomAsked& AtomAsked() {
+  static TAtomAsked asked;
+  return asked;
+}
+
+xcb_intern_atom_cookie_t AskCompositingAtom(xcb_connection_t* Connection) {
+  const std::string name = CompositingSelection();
+  return xcb_intern_atom(Connection, 1, static_cast<uint16_t>(name.size()), name.c_str());
+}
+
+}  // namespace
+#endif
+
+void AskAheadWhetherWindowsComposited() {
+#ifdef VINTARO_HAVE_XCB
+  xcb_connection_t* connection = X11Connection();
+  if (!connection || OnWayland()) return;
+  xcb_prefetch_extension_data(connection, &XWaylandExtension);
+  TAtomAsked& asked = AtomAsked();
+  if (asked.Connection == connection) {
+    xcb_discard_reply(connection, asked.Cookie.sequence);
+  } else {
+    // Qt's connection goes with the application, and the question with it: a connection made
+    // later may come at the same address.
+    QObject::connect(qGuiApp, &QObject::destroyed, [] { AtomAsked() = TAtomAsked(); });
+  }
+  asked.Connection = connection;
+  asked.Cookie = AskCompositingAtom(connection);
+#endif
+}
+
 bool WindowsComposited() {
   if (OnWayland()) return true;
 #ifdef VINTARO_HAVE_XCB
   xcb_connection_t* connection = X11Connection();
   if (!connection) return false;
-  // XWayland announces itself as an extension of its own.
-  const char xwayland[] = "XWAYLAND";
-  const auto extension = Owned(xcb_query_extension_reply(
-      connection, xcb_query_extension(connection, sizeof xwayland - 1, xwayland), nullptr));
-  if (extension && extension->present) return true;
-  // A compositing manager owns the selection _NET_WM_CM_Sn of the screen n it composes: the
-  // display's default screen, named after the dot in ":0.1" (0 without one).
-  const QString display = qEnvironmentVariable("DISPLAY");
-  const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
-  const qsizetype dot = display.indexOf(QLatin1Char('.'), colon < 0 ? 0 : colon);
-  const std::string name =
-      "_NET_WM_CM_S" + (dot < 0 ? std::string("0") : display.mid(dot + 1).toStdString());
-  const auto atom = Owned(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()),
-      nullptr));
+  TAtomAsked& asked = AtomAsked();
+  const xcb_intern_atom_cookie_t cookie =
+      asked.Connection == connection ? asked.Cookie : AskCompositingAtom(connection);
+  asked.Connection = nullptr;
+  const xcb_query_extension_reply_t* xwayland =
+      xcb_get_extension_data(connection, &XWaylandExtension);
+  if (xwayland && xwayland->present) {
+    xcb_discard_reply(connection, cookie.sequence);
+    return true;
+  }
+  const auto atom = Owned(xcb_intern_atom_reply(connection, cookie, nullptr));
   if (!atom || atom->atom == XCB_ATOM_NONE) return false;
   const auto owner = Owned(xcb_get_selection_owner_reply(
       connection, xcb_get_selection_owner(connection, atom->atom), nullptr));

@@ -19,6 +19,10 @@ bool PointerButtonHeld(const QWindow& Window, Qt::MouseButton Button);
 // beneath: always on Wayland; on X11 where a compositing manager runs or the server is
 // XWayland (whose compositor draws a window's whole rectangle, shape or not).
 bool WindowsComposited();
+// Sends the X11 display server the first questions WindowsComposited asks, without waiting
+// for the answers: a window's first showing, which asks, then finds them come and waits for
+// one answer rather than three. Nothing to do on other platforms.
+void AskAheadWhetherWindowsComposited();
 
 // Whether a program may place its own windows on the screen (not on Wayland).
 bool ProgramsPlaceWindows();
