@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "platform/controls/ResourceIcon.h"
+#include "platform/controls/WindowSystem.h"
 
 namespace {
 
@@ -205,6 +207,16 @@ void TApplication::Initialize() {
   } else {
     FQtApp = qobject_cast<QApplication*>(QApplication::instance());
   }
+  // Qt sets up its bridge to screen readers (AT-SPI: a connection to the session bus, made on
+  // a thread of its own while this one waits, and a question to the bus) the first time
+  // anything asks whether accessibility is on. Asked here, before the window is built, it
+  // costs about 3 ms of the start; left to the first control that asks, in the middle of
+  // building the window, the build took about 6 ms longer (30 alternating starts of each
+  // under Xvfb, each with a session bus of its own).
+  QAccessible::isActive();
+  // The window's first showing asks whether windows are composed; the display server answers
+  // meanwhile.
+  AskAheadWhetherWindowsComposited();
   QApplication::setQuitOnLastWindowClosed(true);
   RegisterFonts();
   ReadLocaleSettings();
