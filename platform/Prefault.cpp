@@ -10,9 +10,8 @@
 void PrefaultForWriting(void* Data, std::size_t Size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  if (!Data || page == 0 || (page & (page - 1)) != 0) return;
+  if (!Data) return;
   const auto first = reinterpret_cast<std::uintptr_t>(Data);
-  if (first > UINTPTR_MAX - page || Size > UINTPTR_MAX - page - first) return;
   // Only the pages wholly inside: a page the range shares at either end may belong to another
   // mapping, which the call would stop at.
   const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
