@@ -123,6 +123,10 @@ class TControl::InputWatcher final : public QObject {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
+QRect TControl::PaintedArea() const {
+  return FWidget ? FWidget->geometry() : QRect();
+}
+
 TControl::~TControl() {
   if (TForm* form = ParentForm()) form->ControlGone(*this);
   ControlsByWidget().erase(FWidget);

@@ -29,8 +29,10 @@
 
 #ifndef VINTARO_WIN32
 class QEvent;
+class QImage;
 class QObject;
 class QPainter;
+class QPoint;
 class QRect;
 class QWidget;
 #endif
@@ -163,6 +165,16 @@ class TControl : public TComponent {
   // controls beneath it painted. Only Area (the control's coordinates, within its bounds) needs
   // painting; Painter is clipped to it. Only called where PaintsAnywhere() is true.
   virtual void Paint(QPainter& /*Painter*/, const QRect& /*Area*/) const {}
+  // Where Paint may change pixels, in the parent's coordinates: the control's bounds by
+  // default. Only asked where PaintsAnywhere() is true.
+  virtual QRect PaintedArea() const;
+  // Writes the whole control's pixels straight into Image (a window's back buffer), its top-left
+  // at Origin, where it can promise the pixels Paint gives there, and says whether it did. Only
+  // called where PaintsAnywhere() is true, for a control nothing lies over. Writes nothing by
+  // default.
+  virtual bool PaintPixels(QImage& /*Image*/, const QPoint& /*Origin*/) {
+    return false;
+  }
 #endif
 
  protected:

@@ -47,6 +47,9 @@ class TImage : public TControl {
     return true;
   }
   void Paint(QPainter& Painter, const QRect& Area) const override;
+  QRect PaintedArea() const override {
+    return DrawnArea();
+  }
   // The picture shown, pixel for pixel as it was given. A transparent picture without alpha
   // is kept only in the form it is drawn in, and comes back from there as 32-bit RGB.
   QImage Picture() const;

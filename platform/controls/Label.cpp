@@ -1,11 +1,14 @@
 #include "platform/controls/Label.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QWidget>
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/LabelGlyphs.h"
+#include "platform/controls/LabelPixels.h"
 #include "platform/controls/Repaint.h"
 
 // Paints the label. The font, colours and alignment are resolved once when they change, not
@@ -48,6 +51,23 @@ class TLabel::View final : public QWidget {
       Painter.drawText(rect(), FFlags | Qt::TextSingleLine, text);
   }
 
+  // Writes the label's pixels into Image, its top-left at Origin, as Paint paints them; false
+  // where that cannot be promised. The read-out's way while timing: see LabelPixels.h.
+  bool PaintPixels(QImage& Image, const QPoint& Origin) {
+    if (FLabel.FTransparent) return false;
+    const QString text = QString::fromStdString(FLabel.FCaption);
+    // A line wider or taller than the box is cut at its edges, as the painter's clip cuts it.
+    if (!FGlyphs.Lay(QTransform::fromTranslate(Origin.x(), Origin.y()), layoutDirection(), rect(),
+                     FFlags, text))
+      return false;
+    // The places drawGlyphRun gives the glyphs drawn from the line's origin.
+    FPositions.clear();
+    for (const QPointF& position : FGlyphs.Positions())
+      FPositions.push_back(FGlyphs.Origin() + position);
+    return FPixels.Write(Image, Origin, size(), FBackground, FTextColor, FGlyphs.Font(),
+                         FGlyphs.Indexes(), FPositions);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -58,6 +78,8 @@ class TLabel::View final : public QWidget {
   TLabel& FLabel;
   QFont FFont;
   TLabelGlyphs FGlyphs;
+  TLabelPixels FPixels;
+  QList<QPointF> FPositions;
   QColor FTextColor;
   QColor FBackground;
   int FFlags = 0;
@@ -69,6 +91,10 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner), FView(new View(*this)) {
 
 void TLabel::Paint(QPainter& Painter, const QRect&) const {
   FView->Paint(Painter);
+}
+
+bool TLabel::PaintPixels(QImage& Image, const QPoint& Origin) {
+  return FView->PaintPixels(Image, Origin);
 }
 
 void TLabel::AdjustSize() {

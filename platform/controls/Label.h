@@ -49,6 +49,7 @@ class TLabel : public TControl {
     return true;
   }
   void Paint(QPainter& Painter, const QRect& Area) const override;
+  bool PaintPixels(QImage& Image, const QPoint& Origin) override;
 #endif
 
  private:

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QTextLayout>
+#include <QTransform>
 
 namespace {
 
@@ -109,7 +110,8 @@ bool TLabelGlyphs::LaidOutAlike(const QString& Text, qreal Width) {
   return line.Runs[0].glyphIndexes() == FIndexes && line.Runs[0].positions() == FPositions;
 }
 
-bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
+bool TLabelGlyphs::Lay(const QTransform& Device, Qt::LayoutDirection Direction, const QRect& Rect,
+                       int Flags, const QString& Text) {
   // The first line is drawText's: a label drawn once, as a caption is, never learns its
   // glyphs, and the window's first frame waits for none of it.
   if (!FPrepared) {
@@ -123,13 +125,12 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
   if (Text.isEmpty() || FDecorated || (Flags & ~kAlignments) ||
       !(Flags & Qt::AlignHorizontal_Mask) ||
       (Flags & (Qt::AlignJustify | Qt::AlignAbsolute | Qt::AlignBaseline)) ||
-      Painter.layoutDirection() == Qt::RightToLeft || !FRaw.isValid())
+      Direction == Qt::RightToLeft || !FRaw.isValid())
     return false;
   // The places below are whole 64ths of a pixel on the device only where the painter moves by
   // whole pixels, as it does for a widget.
-  const QTransform device = Painter.deviceTransform();
-  if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
-      device.dy() != std::floor(device.dy()))
+  if (Device.type() > QTransform::TxTranslate || Device.dx() != std::floor(Device.dx()) ||
+      Device.dy() != std::floor(Device.dy()))
     return false;
 
   FIndexes.clear();
@@ -174,19 +175,23 @@ bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const Q
   // drawText takes the line's place to a 64th of a pixel, cut toward zero, before it adds the
   // advances; the glyphs' places are then whole 64ths, which the painter keeps as they are.
   const auto sixtyFourths = [](qreal v) { return static_cast<int>(v * 64) / qreal{64}; };
-  const QPointF origin(sixtyFourths(Rect.x() + left), sixtyFourths(Rect.y() + top));
+  FOrigin = QPointF(sixtyFourths(Rect.x() + left), sixtyFourths(Rect.y() + top));
+  FOverflows = width > Rect.width() || FHeight > Rect.height();
+  return true;
+}
 
+bool TLabelGlyphs::Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text) {
+  if (!Lay(Painter.deviceTransform(), Painter.layoutDirection(), Rect, Flags, Text)) return false;
   QGlyphRun run;
   run.setRawFont(FRaw);
   run.setGlyphIndexes(FIndexes);
   run.setPositions(FPositions);
   // A line that does not fit is clipped to Rect, as drawText clips it.
-  const bool clipped = width > Rect.width() || FHeight > Rect.height();
-  if (clipped) {
+  if (FOverflows) {
     Painter.save();
     Painter.setClipRect(Rect, Qt::IntersectClip);
   }
-  Painter.drawGlyphRun(origin, run);
-  if (clipped) Painter.restore();
+  Painter.drawGlyphRun(FOrigin, run);
+  if (FOverflows) Painter.restore();
   return true;
 }

@@ -15,6 +15,7 @@
 class QPainter;
 class QRect;
 class QString;
+class QTransform;
 
 class TLabelGlyphs {
  public:
@@ -30,6 +31,16 @@ class TLabelGlyphs {
   // character that runs right to left, a decorated font, a painter that does more than move by
   // whole pixels or lays out right to left.
   bool Draw(QPainter& Painter, const QRect& Rect, int Flags, const QString& Text);
+
+  // Lays Text out as Draw draws it under a painter whose device transform is Device and whose
+  // layout runs Direction, and says whether Draw would draw it. The line is then the one below.
+  bool Lay(const QTransform& Device, Qt::LayoutDirection Direction, const QRect& Rect, int Flags,
+           const QString& Text);
+  // The line laid out last: its font, and its glyphs and their places from Origin.
+  const QRawFont& Font() const { return FRaw; }
+  const QList<quint32>& Indexes() const { return FIndexes; }
+  const QList<QPointF>& Positions() const { return FPositions; }
+  QPointF Origin() const { return FOrigin; }
 
  private:
   struct TGlyph {
@@ -62,4 +73,7 @@ class TLabelGlyphs {
   // The line being drawn: its glyphs, and their places from the line's top left.
   QList<quint32> FIndexes;
   QList<QPointF> FPositions;
+  QPointF FOrigin;
+  // Whether the line is wider or taller than its box.
+  bool FOverflows = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/controls/Repaint.h"
 
 #include <QBackingStore>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QVarLengthArray>
@@ -73,7 +74,9 @@ bool RepaintAlone(TControl& Control) {
       continue;
     const TControl* control = TControl::OfWidget(sibling);
     if (!control || !control->PaintsAnywhere() || ShowsChildren(*sibling)) return false;
-    over.append(control);
+    // A picture whose visible pixels lie elsewhere in its box (the hand, pointing away) paints
+    // nothing here.
+    if (control->PaintedArea().intersects(area)) over.append(control);
   }
 
   const QRegion region(area);
@@ -83,7 +86,9 @@ bool RepaintAlone(TControl& Control) {
     store->endPaint();
     return false;
   }
-  {
+  // A control nothing lies over may write its pixels itself, with no painter begun.
+  if (!over.isEmpty() || device->devType() != QInternal::Image ||
+      !Control.PaintPixels(*static_cast<QImage*>(device), area.topLeft())) {
     QPainter painter(device);
     PaintPart(painter, Control, area);
     for (const TControl* control : over) PaintPart(painter, *control, area);

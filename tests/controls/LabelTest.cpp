@@ -5,14 +5,17 @@
 #include <vector>
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "platform/controls/Label.h"
 #include "platform/controls/LabelGlyphs.h"
+#include "platform/controls/LabelPixels.h"
 
 namespace {
 
@@ -90,6 +93,95 @@ TEST_P(LabelGlyphsTest, DrawWhatDrawTextDraws) {
           }
   // The read-out's texts, at least, are drawn by the glyphs.
   EXPECT_GT(byGlyphs, 0);
+}
+
+// The line written from pieces has the pixels of the box filled and the glyphs drawn by a
+// painter, in either format of a window's back buffer and in two pairs of colours, lines that
+// overflow their box included, one piece store kept across all of them as a label keeps it.
+TEST_P(LabelGlyphsTest, WrittenLinesHaveThePaintersPixels) {
+  const QFont font = GetParam().Make();
+  TLabelGlyphs glyphs;
+  glyphs.SetFont(font);
+  TLabelPixels pixels;
+  const QSize boxes[] = {{74, 15}, {88, 22}, {30, 12}};
+  const int alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignVCenter,
+                            Qt::AlignRight | Qt::AlignBottom};
+  const char* texts[] = {"00:00:00.000", "12:34:56.789", "98:76:54.321", "1",
+                         "AVAWAT",       "office",       "ffij",         "Tf."};
+  const QColor colours[][2] = {{QColor(255, 128, 0), Qt::white}, {Qt::white, QColor(0, 0, 128)}};
+  const QPoint origin(3, 5);
+  int written = 0;
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (const auto& colour : colours)
+      for (const QSize& box : boxes)
+        for (const int flags : alignments)
+          for (const char* utf8 : texts) {
+            const QString text = QString::fromUtf8(utf8);
+            // Twice: the first line of a font is left to drawText.
+            glyphs.Lay(QTransform::fromTranslate(origin.x(), origin.y()), Qt::LeftToRight,
+                       QRect(QPoint(), box), flags, text);
+            if (!glyphs.Lay(QTransform::fromTranslate(origin.x(), origin.y()), Qt::LeftToRight,
+                            QRect(QPoint(), box), flags, text))
+              continue;
+            QImage painted(100, 30, format);
+            painted.fill(Qt::magenta);
+            QImage fast = painted;
+            {
+              QPainter painter(&painted);
+              // Clipped to the box, as a widget's painter is.
+              painter.translate(origin);
+              painter.setClipRect(QRect(QPoint(), box));
+              painter.fillRect(QRect(QPoint(), box), colour[0]);
+              painter.setPen(colour[1]);
+              QGlyphRun run;
+              run.setRawFont(glyphs.Font());
+              run.setGlyphIndexes(glyphs.Indexes());
+              run.setPositions(glyphs.Positions());
+              painter.drawGlyphRun(glyphs.Origin(), run);
+            }
+            QList<QPointF> places;
+            for (const QPointF& place : glyphs.Positions())
+              places.push_back(glyphs.Origin() + place);
+            const bool wrote = pixels.Write(fast, origin, box, colour[0], colour[1], glyphs.Font(),
+                                            glyphs.Indexes(), places);
+            written += wrote;
+            EXPECT_TRUE(wrote);
+            ASSERT_EQ(fast, painted)
+                << "\"" << utf8 << "\" in " << box.width() << " x " << box.height() << ", flags "
+                << flags << ", format " << format;
+          }
+  EXPECT_GT(written, 0);
+}
+
+// What the pieces do not take, and then write nothing: a picture of other than 32 bits a pixel,
+// a box that does not lie within the picture, places between 64ths of a pixel.
+TEST(LabelPixelsTest, WriteNothingWhereTheyCannotPromise) {
+  QFont font{QStringLiteral("Tahoma")};
+  font.setPixelSize(11);
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("0"));
+  struct Case {
+    const char* Name;
+    QImage::Format Format;
+    QPoint Origin;
+    QPointF Place;
+  };
+  const Case cases[] = {
+      {"16 bits a pixel", QImage::Format_RGB16, {0, 0}, {1, 11}},
+      {"a box beyond the right", QImage::Format_RGB32, {30, 0}, {1, 11}},
+      {"a box above the top", QImage::Format_RGB32, {0, -1}, {1, 11}},
+      {"a place between 64ths", QImage::Format_RGB32, {0, 0}, {1.001, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QImage image(40, 20, c.Format);
+    image.fill(Qt::magenta);
+    const QImage before = image;
+    TLabelPixels pixels;
+    EXPECT_FALSE(
+        pixels.Write(image, c.Origin, QSize(20, 15), Qt::white, Qt::black, raw, glyphs, {c.Place}));
+    EXPECT_EQ(image, before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

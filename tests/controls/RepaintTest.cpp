@@ -99,6 +99,18 @@ TEST(RepaintAloneTest, LeavesToThePlainWayWhatItCannotPromise) {
          picture->SetPicture(dot);
        },
        true},
+      {"a picture whose visible pixels lie beside it",
+       [](TForm& form, TLabel&) {
+         auto* picture = new TImage(&form);
+         picture->SetParentComponent(&form);
+         picture->SetBounds(5, 5, 40, 40);
+         QImage corner(40, 40, QImage::Format_ARGB32_Premultiplied);
+         corner.fill(Qt::transparent);
+         for (int y = 30; y < 40; ++y)
+           for (int x = 30; x < 40; ++x) corner.setPixel(x, y, qRgba(0, 0, 255, 255));
+         picture->SetPicture(corner);
+       },
+       true},
       {"a widget of no control over it",
        [](TForm& form, TLabel&) {
          auto* widget = new QWidget(form.Widget());
