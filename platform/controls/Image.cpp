@@ -12,12 +12,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/Exceptions.h"
 #include "platform/PNGImage.h"
 #include "platform/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/RgbBitmap.h"
+#include "platform/controls/WindowSystem.h"
 
 class TImage::View final : public QWidget {
  public:
@@ -154,7 +156,16 @@ void TImage::Show(QImage Shown, QPoint ShownAt, QSize Size, const QRect& Before,
   // small part of its box, and everything under the box would be painted again with it.
   const QRect after = DrawnArea();
   const QPoint origin(Left(), Top());
-  Widget()->update(QRegion(Before.translated(-origin)) + QRegion(after.translated(-origin)));
+  const QRegion changed = QRegion(Before.translated(-origin)) + QRegion(after.translated(-origin));
+  // Painted at once where the window is on screen and the compositor does not pace its frames:
+  // a deferred paint wakes the event loop once more for each turn of a hand turned ten times a
+  // second.
+  QWidget* view = Widget();
+  const QWindow* window = view->window()->windowHandle();
+  if (view->isVisible() && window && window->isExposed() && !CompositorPacesFrames())
+    view->repaint(changed);
+  else
+    view->update(changed);
   if (TForm* form = ParentForm()) form->PictureChanged(after);
 }
 

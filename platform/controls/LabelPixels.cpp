@@ -7,24 +7,17 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRect>
+#include <QRectF>
 
 namespace {
 
-// What is kept of each kind, at most: the read-out needs a few hundred pieces, each a few
-// hundred bytes. Past it, all is drawn anew as the lines come.
-constexpr size_t kMostKept = 2048;
+// What is kept of each kind, at most: the read-out needs some tens of glyphs and pieces, each a
+// few hundred bytes. Past it, all is drawn anew as the lines come.
+constexpr size_t kMostKept = 1024;
 
-// A glyph and its place as one key: the place in 64ths of a pixel, where it is whole 64ths that
-// fit in 16 bits.
-bool KeyOf(quint32 Index, QPointF Position, uint64_t* Key) {
-  const double x = Position.x() * 64;
-  const double y = Position.y() * 64;
-  if (x != std::floor(x) || y != std::floor(y) || std::abs(x) >= 32768 || std::abs(y) >= 32768)
-    return false;
-  *Key = (uint64_t{Index} << 32) | (uint64_t{static_cast<uint16_t>(static_cast<int>(x))} << 16) |
-         uint64_t{static_cast<uint16_t>(static_cast<int>(y))};
-  return true;
-}
+// Columns around a glyph's bounds in the font that its pixels may still reach: hinting moves an
+// outline by a pixel or so, and smoothing widens it by one.
+constexpr int kMargin = 3;
 
 }  // namespace
 
@@ -40,59 +33,91 @@ void TLabelPixels::Use(QSize Size, const QColor& Background, const QColor& Pen,
   FFormat = Format;
   FCovers.clear();
   FPieces.clear();
-  const QImage box = Drawn(Format, &Background, {}, {});
+  const QImage box = Drawn({}, 0, 1, true);
   FBackgroundPixel = *reinterpret_cast<const uint32_t*>(box.constScanLine(0));
 }
 
-QImage TLabelPixels::Drawn(QImage::Format Format, const QColor* Background,
-                           const QList<quint32>& Indexes, const QList<QPointF>& Positions) const {
-  QImage image(FSize, Format);
+QImage TLabelPixels::Drawn(const std::vector<TPlace>& Places, int Left, int Width,
+                           bool Background) const {
+  QImage image(Width, FSize.height(), Background ? FFormat : QImage::Format_ARGB32_Premultiplied);
   if (!Background) image.fill(Qt::transparent);
   QPainter painter(&image);
-  if (Background) painter.fillRect(QRect(QPoint(), FSize), *Background);
-  if (!Indexes.isEmpty()) {
-    // Over nothing, any pixel the glyphs touch shows, whatever their colour.
+  if (Background) painter.fillRect(image.rect(), FBackground);
+  if (!Places.empty()) {
+    // Over nothing, any pixel a glyph touches shows, whatever its colour.
     painter.setPen(Background ? FPen : QColor(FPen.rgb()));
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (const TPlace& place : Places) {
+      indexes.push_back(place.Index);
+      positions.push_back(
+          QPointF(place.Shift - Left + place.Fraction / qreal{64}, place.Down / qreal{64}));
+    }
     QGlyphRun run;
     run.setRawFont(FFont);
-    run.setGlyphIndexes(Indexes);
-    run.setPositions(Positions);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
     painter.drawGlyphRun(QPointF(), run);
   }
   return image;
 }
 
-const TLabelPixels::TCover& TLabelPixels::CoverOf(quint32 Index, QPointF Position, uint64_t Key) {
-  auto found = FCovers.find(Key);
+void TLabelPixels::Reach(const std::vector<TPlace>& Places, int* Left, int* Right) const {
+  *Left = 0;
+  *Right = 0;
+  for (size_t i = 0; i < Places.size(); ++i) {
+    const QRectF bounds = FFont.boundingRect(Places[i].Index);
+    const int left = Places[i].Shift + static_cast<int>(std::floor(bounds.left())) - kMargin;
+    const int right = Places[i].Shift + static_cast<int>(std::ceil(bounds.right())) + 1 + kMargin;
+    *Left = i == 0 ? left : std::min(*Left, left);
+    *Right = i == 0 ? right : std::max(*Right, right);
+  }
+}
+
+const TLabelPixels::TCover& TLabelPixels::CoverOf(const TPlace& Place) {
+  const uint64_t key = (uint64_t{Place.Index} << 32) |
+                       (uint64_t{static_cast<uint16_t>(Place.Fraction)} << 16) |
+                       uint64_t{static_cast<uint16_t>(Place.Down)};
+  auto found = FCovers.find(key);
   if (found != FCovers.end()) return found->second;
   // The columns the glyph touches: seen over nothing (any touch shows there), and on the box
   // (what changes there), in case the painter draws the two otherwise.
-  const QImage over = Drawn(QImage::Format_ARGB32_Premultiplied, nullptr, {Index}, {Position});
-  const QImage on = Drawn(FFormat, &FBackground, {Index}, {Position});
-  TCover cover{FSize.width(), 0};
+  int left = 0;
+  int right = 0;
+  Reach({Place}, &left, &right);
+  const int width = right - left;
+  const QImage over = Drawn({Place}, left, width, false);
+  const QImage on = Drawn({Place}, left, width, true);
+  int first = width;
+  int last = -1;
   for (int y = 0; y < FSize.height(); ++y) {
     const auto* overRow = reinterpret_cast<const uint32_t*>(over.constScanLine(y));
     const auto* onRow = reinterpret_cast<const uint32_t*>(on.constScanLine(y));
-    for (int x = 0; x < FSize.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       if (overRow[x] == 0 && onRow[x] == FBackgroundPixel) continue;
-      cover.Left = std::min(cover.Left, x);
-      cover.Right = std::max(cover.Right, x + 1);
+      first = std::min(first, x);
+      last = std::max(last, x);
     }
   }
-  if (cover.Right <= cover.Left) cover = TCover{};
-  return FCovers.emplace(Key, cover).first->second;
+  TCover cover;
+  // A glyph that reaches the edge of what was drawn for it may reach beyond.
+  cover.Usable = last < 0 || (first > 0 && last < width - 1);
+  if (last >= 0) {
+    cover.Left = left + first;
+    cover.Right = left + last + 1;
+  }
+  return FCovers.emplace(key, cover).first->second;
 }
 
-TLabelPixels::TPiece TLabelPixels::PieceOf(int Left, int Right, const QList<quint32>& Indexes,
-                                           const QList<QPointF>& Positions) const {
-  const QImage drawn = Drawn(FFormat, &FBackground, Indexes, Positions);
+TLabelPixels::TPiece TLabelPixels::PieceOf(const std::vector<TPlace>& Places, int Left,
+                                           int Right) const {
+  const QImage drawn = Drawn(Places, Left, Right - Left, true);
   TPiece piece;
   piece.Left = Left;
   piece.Width = Right - Left;
   piece.Pixels.resize(static_cast<size_t>(piece.Width) * FSize.height());
   for (int y = 0; y < FSize.height(); ++y)
-    std::memcpy(piece.Pixels.data() + static_cast<size_t>(y) * piece.Width,
-                reinterpret_cast<const uint32_t*>(drawn.constScanLine(y)) + Left,
+    std::memcpy(piece.Pixels.data() + static_cast<size_t>(y) * piece.Width, drawn.constScanLine(y),
                 sizeof(uint32_t) * piece.Width);
   return piece;
 }
@@ -108,57 +133,86 @@ bool TLabelPixels::Write(QImage& Image, QPoint Origin, QSize Size, const QColor&
   if (FCovers.size() >= kMostKept) FCovers.clear();
   if (FPieces.size() >= kMostKept) FPieces.clear();
 
-  // Each glyph's columns, in the order the line draws the glyphs.
+  // Each glyph that covers any column: its columns in the box, and its place.
   struct TPlaced {
     int Left;
     int Right;
-    qsizetype Glyph;
-    uint64_t Key;
+    qsizetype Glyph;  // in the order the line draws them
+    int Whole;        // the whole pixel of its place across
+    TPlace Place;
   };
   std::vector<TPlaced> placed;
   placed.reserve(Indexes.size());
   for (qsizetype i = 0; i < Indexes.size(); ++i) {
-    uint64_t key = 0;
-    if (!KeyOf(Indexes[i], Positions[i], &key)) return false;
-    const TCover& cover = CoverOf(Indexes[i], Positions[i], key);
-    if (cover.Right > cover.Left) placed.push_back({cover.Left, cover.Right, i, key});
+    const double across = Positions[i].x() * 64;
+    const double down = Positions[i].y() * 64;
+    if (across != std::floor(across) || down != std::floor(down) || std::abs(across) >= 1 << 24 ||
+        std::abs(down) >= 1 << 15)
+      return false;
+    const int sixtyFourths = static_cast<int>(across);
+    const int whole = sixtyFourths >= 0 ? sixtyFourths / 64 : -((63 - sixtyFourths) / 64);
+    TPlace place;
+    place.Index = Indexes[i];
+    place.Fraction = sixtyFourths - whole * 64;
+    place.Down = static_cast<int>(down);
+    const TCover& cover = CoverOf(place);
+    if (!cover.Usable) return false;
+    if (cover.Right > cover.Left)
+      placed.push_back({whole + cover.Left, whole + cover.Right, i, whole, place});
   }
+
   // The pieces: runs of glyphs, left to right, whose columns meet.
   std::stable_sort(placed.begin(), placed.end(),
                    [](const TPlaced& a, const TPlaced& b) { return a.Left < b.Left; });
-  std::vector<const TPiece*> pieces;
+  struct TLaid {
+    const TPiece* Piece;
+    int Whole;  // the whole pixel its columns are counted from
+  };
+  std::vector<TLaid> laid;
+  std::vector<TPlace> places;
+  std::string key;
   for (size_t first = 0; first < placed.size();) {
     const int left = placed[first].Left;
     int right = placed[first].Right;
     size_t end = first + 1;
     while (end < placed.size() && placed[end].Left < right)
       right = std::max(right, placed[end++].Right);
-    // The piece's glyphs in the order the line draws them, and its key from them.
+    // The piece's glyphs in the order the line draws them, placed from the first one's whole
+    // pixel, and its key from them.
     std::sort(placed.begin() + first, placed.begin() + end,
               [](const TPlaced& a, const TPlaced& b) { return a.Glyph < b.Glyph; });
-    std::string key((end - first) * sizeof(uint64_t), '\0');
-    for (size_t g = first; g < end; ++g)
-      std::memcpy(key.data() + (g - first) * sizeof(uint64_t), &placed[g].Key, sizeof(uint64_t));
-    auto found = FPieces.find(key);
-    if (found == FPieces.end()) {
-      QList<quint32> indexes;
-      QList<QPointF> positions;
-      for (size_t g = first; g < end; ++g) {
-        indexes.push_back(Indexes[placed[g].Glyph]);
-        positions.push_back(Positions[placed[g].Glyph]);
-      }
-      found = FPieces.emplace(key, PieceOf(left, right, indexes, positions)).first;
+    const int whole = placed[first].Whole;
+    places.clear();
+    key.clear();
+    for (size_t g = first; g < end; ++g) {
+      TPlace place = placed[g].Place;
+      place.Shift = placed[g].Whole - whole;
+      places.push_back(place);
+      const int32_t fields[] = {static_cast<int32_t>(place.Index), place.Fraction, place.Down,
+                                place.Shift};
+      key.append(reinterpret_cast<const char*>(fields), sizeof fields);
     }
-    pieces.push_back(&found->second);
+    auto found = FPieces.find(key);
+    if (found == FPieces.end())
+      found = FPieces.emplace(key, PieceOf(places, left - whole, right - whole)).first;
+    laid.push_back({&found->second, whole});
     first = end;
   }
 
+  // The box's colour, and the pieces over it where they lie within the box.
   for (int y = 0; y < Size.height(); ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(Image.scanLine(Origin.y() + y)) + Origin.x();
     std::fill(row, row + Size.width(), FBackgroundPixel);
-    for (const TPiece* piece : pieces)
-      std::memcpy(row + piece->Left, piece->Pixels.data() + static_cast<size_t>(y) * piece->Width,
-                  sizeof(uint32_t) * piece->Width);
+    for (const TLaid& piece : laid) {
+      const int from = piece.Whole + piece.Piece->Left;
+      const int start = std::max(from, 0);
+      const int stop = std::min(from + piece.Piece->Width, Size.width());
+      if (start >= stop) continue;
+      std::memcpy(
+          row + start,
+          piece.Piece->Pixels.data() + static_cast<size_t>(y) * piece.Piece->Width + (start - from),
+          sizeof(uint32_t) * (stop - start));
+    }
   }
   return true;
 }

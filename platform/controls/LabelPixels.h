@@ -3,10 +3,11 @@
 // a fifth of it. It writes the pixels QPainter::fillRect and drawGlyphRun write, and leaves to them
 // every line it cannot promise that for.
 //
-// A glyph drawn changes only the pixels it covers. Where no other glyph covers a column, the
-// line's pixels there are those of the box with the one glyph drawn on it alone; glyphs whose
-// columns meet make one piece, drawn together as the line draws them. The painter draws each
-// glyph and each piece once, and a line is then the box's colour with its pieces copied in.
+// A glyph drawn changes only the pixels it covers, and moved by whole pixels it draws the same
+// pixels moved. Where no other glyph covers a column, the line's pixels there are those of the
+// box with that glyph drawn on it alone; glyphs whose columns meet make one piece, drawn together
+// as the line draws them. The painter draws each glyph and each piece once for each fraction of
+// a pixel it is placed at, and a line is then the box's colour with its pieces copied in.
 #pragma once
 
 #include <cstdint>
@@ -26,19 +27,30 @@ class TLabelPixels {
  public:
   // Writes into Image, from Origin, the pixels of a box of Size filled with Background, with the
   // glyphs Indexes of Font drawn in Pen at Positions (from the box's top left), as
-  // QPainter::fillRect and then drawGlyphRun(QPointF(), ...) write them, and says so. Writes
-  // nothing and says false where it cannot: an image of other than 32 bits a pixel, a box that
-  // does not lie within it, places not in whole 64ths of a pixel.
+  // QPainter::fillRect and then drawGlyphRun(QPointF(), ...) write them clipped to the box, and
+  // says so. Writes nothing and says false where it cannot: an image of other than 32 bits a
+  // pixel, a box that does not lie within it, places not in whole 64ths of a pixel.
   bool Write(QImage& Image, QPoint Origin, QSize Size, const QColor& Background, const QColor& Pen,
              const QRawFont& Font, const QList<quint32>& Indexes, const QList<QPointF>& Positions);
 
  private:
-  // The columns a glyph covers, from Left up to Right; none where they are equal.
+  // A glyph at a place: its index, and its place in 64ths of a pixel; Shift is the whole pixels
+  // it lies right of the first glyph of its piece (nought for a glyph alone).
+  struct TPlace {
+    quint32 Index = 0;
+    int Fraction = 0;  // of its place across, 0 to 63
+    int Down = 0;      // its place down
+    int Shift = 0;
+  };
+  // The columns a glyph alone covers, from Left up to Right, counted from its place's whole
+  // pixel; none where they are equal. Not Usable where the painter may draw it wider than seen.
   struct TCover {
+    bool Usable = false;
     int Left = 0;
     int Right = 0;
   };
-  // A piece of the line: its columns from Left, Width of them, row after row.
+  // A piece of the line: Width columns from Left (counted from the whole pixel of its first
+  // glyph's place), every row of the box, row after row.
   struct TPiece {
     int Left = 0;
     int Width = 0;
@@ -48,14 +60,15 @@ class TLabelPixels {
   // is forgotten.
   void Use(QSize Size, const QColor& Background, const QColor& Pen, const QRawFont& Font,
            QImage::Format Format);
-  // The box of the lines drawn, on Background where it is given and transparent where not, with
-  // the glyphs Indexes drawn at Positions.
-  QImage Drawn(QImage::Format Format, const QColor* Background, const QList<quint32>& Indexes,
-               const QList<QPointF>& Positions) const;
-  const TCover& CoverOf(quint32 Index, QPointF Position, uint64_t Key);
-  // The piece of the glyphs Indexes at Positions, which cover the columns from Left to Right.
-  TPiece PieceOf(int Left, int Right, const QList<quint32>& Indexes,
-                 const QList<QPointF>& Positions) const;
+  // Draws the glyphs Places, each Shift whole pixels right of Left columns into a picture as
+  // high as the box and Width wide: on the box's colour where Background is true, and on nothing
+  // where not.
+  QImage Drawn(const std::vector<TPlace>& Places, int Left, int Width, bool Background) const;
+  // Where the glyphs of Places may reach, in columns from the whole pixel of the first one's
+  // place: their bounds in the font, and a margin.
+  void Reach(const std::vector<TPlace>& Places, int* Left, int* Right) const;
+  const TCover& CoverOf(const TPlace& Place);
+  TPiece PieceOf(const std::vector<TPlace>& Places, int Left, int Right) const;
 
   QSize FSize;
   QColor FBackground;
