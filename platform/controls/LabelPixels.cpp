@@ -74,7 +74,7 @@ void TLabelPixels::Reach(const std::vector<TPlace>& Places, int* Left, int* Righ
   }
 }
 
-const TLabelPixels::TCover& TLabelPixels::CoverOf(const TPlace& Place) {
+TLabelPixels::TCover& TLabelPixels::CoverOf(const TPlace& Place) {
   const uint64_t key = (uint64_t{Place.Index} << 32) |
                        (uint64_t{static_cast<uint16_t>(Place.Fraction)} << 16) |
                        uint64_t{static_cast<uint16_t>(Place.Down)};
@@ -134,15 +134,8 @@ bool TLabelPixels::Write(QImage& Image, QPoint Origin, QSize Size, const QColor&
   if (FPieces.size() >= kMostKept) FPieces.clear();
 
   // Each glyph that covers any column: its columns in the box, and its place.
-  struct TPlaced {
-    int Left;
-    int Right;
-    qsizetype Glyph;  // in the order the line draws them
-    int Whole;        // the whole pixel of its place across
-    TPlace Place;
-  };
-  std::vector<TPlaced> placed;
-  placed.reserve(Indexes.size());
+  std::vector<TPlaced>& placed = FPlaced;
+  placed.clear();
   for (qsizetype i = 0; i < Indexes.size(); ++i) {
     const double across = Positions[i].x() * 64;
     const double down = Positions[i].y() * 64;
@@ -155,28 +148,35 @@ bool TLabelPixels::Write(QImage& Image, QPoint Origin, QSize Size, const QColor&
     place.Index = Indexes[i];
     place.Fraction = sixtyFourths - whole * 64;
     place.Down = static_cast<int>(down);
-    const TCover& cover = CoverOf(place);
+    TCover& cover = CoverOf(place);
     if (!cover.Usable) return false;
     if (cover.Right > cover.Left)
-      placed.push_back({whole + cover.Left, whole + cover.Right, i, whole, place});
+      placed.push_back({whole + cover.Left, whole + cover.Right, i, whole, place, &cover});
   }
 
   // The pieces: runs of glyphs, left to right, whose columns meet.
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const TPlaced& a, const TPlaced& b) { return a.Left < b.Left; });
-  struct TLaid {
-    const TPiece* Piece;
-    int Whole;  // the whole pixel its columns are counted from
-  };
-  std::vector<TLaid> laid;
-  std::vector<TPlace> places;
-  std::string key;
+  // A line's glyphs come nearly in order already: sorted in place, with nothing taken.
+  for (size_t i = 1; i < placed.size(); ++i)
+    for (size_t j = i; j > 0 && placed[j].Left < placed[j - 1].Left; --j)
+      std::swap(placed[j], placed[j - 1]);
+  std::vector<TLaid>& laid = FLaid;
+  std::vector<TPlace>& places = FPlaces;
+  std::string& key = FKey;
+  laid.clear();
   for (size_t first = 0; first < placed.size();) {
     const int left = placed[first].Left;
     int right = placed[first].Right;
     size_t end = first + 1;
     while (end < placed.size() && placed[end].Left < right)
       right = std::max(right, placed[end++].Right);
+    if (end == first + 1) {
+      TCover& cover = *placed[first].Cover;
+      if (cover.Alone.Width == 0)
+        cover.Alone = PieceOf({placed[first].Place}, cover.Left, cover.Right);
+      laid.push_back({&cover.Alone, placed[first].Whole});
+      first = end;
+      continue;
+    }
     // The piece's glyphs in the order the line draws them, placed from the first one's whole
     // pixel, and its key from them.
     std::sort(placed.begin() + first, placed.begin() + end,

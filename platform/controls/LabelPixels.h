@@ -44,17 +44,19 @@ class TLabelPixels {
   };
   // The columns a glyph alone covers, from Left up to Right, counted from its place's whole
   // pixel; none where they are equal. Not Usable where the painter may draw it wider than seen.
-  struct TCover {
-    bool Usable = false;
-    int Left = 0;
-    int Right = 0;
-  };
   // A piece of the line: Width columns from Left (counted from the whole pixel of its first
   // glyph's place), every row of the box, row after row.
   struct TPiece {
     int Left = 0;
     int Width = 0;
     std::vector<uint32_t> Pixels;
+  };
+  struct TCover {
+    bool Usable = false;
+    int Left = 0;
+    int Right = 0;
+    // The glyph as a piece of its own, once a line has needed it (most pieces are one glyph).
+    TPiece Alone;
   };
   // Takes up the box, colours, font and format of the lines to come; what was drawn for others
   // is forgotten.
@@ -67,8 +69,24 @@ class TLabelPixels {
   // Where the glyphs of Places may reach, in columns from the whole pixel of the first one's
   // place: their bounds in the font, and a margin.
   void Reach(const std::vector<TPlace>& Places, int* Left, int* Right) const;
-  const TCover& CoverOf(const TPlace& Place);
+  TCover& CoverOf(const TPlace& Place);
   TPiece PieceOf(const std::vector<TPlace>& Places, int Left, int Right) const;
+
+  // A glyph of the line being written that covers any column: its columns in the box, and its
+  // place.
+  struct TPlaced {
+    int Left;
+    int Right;
+    qsizetype Glyph;  // in the order the line draws them
+    int Whole;        // the whole pixel of its place across
+    TPlace Place;
+    TCover* Cover;
+  };
+  // A piece of that line, and the whole pixel its columns are counted from.
+  struct TLaid {
+    const TPiece* Piece;
+    int Whole;
+  };
 
   QSize FSize;
   QColor FBackground;
@@ -78,4 +96,9 @@ class TLabelPixels {
   uint32_t FBackgroundPixel = 0;
   std::unordered_map<uint64_t, TCover> FCovers;
   std::unordered_map<std::string, TPiece> FPieces;
+  // The line being written, kept from line to line so that a line takes no memory.
+  std::vector<TPlaced> FPlaced;
+  std::vector<TLaid> FLaid;
+  std::vector<TPlace> FPlaces;
+  std::string FKey;
 };
