@@ -60,12 +60,8 @@ class TLabel::View final : public QWidget {
     if (!FGlyphs.Lay(QTransform::fromTranslate(Origin.x(), Origin.y()), layoutDirection(), rect(),
                      FFlags, text))
       return false;
-    // The places drawGlyphRun gives the glyphs drawn from the line's origin.
-    FPositions.clear();
-    for (const QPointF& position : FGlyphs.Positions())
-      FPositions.push_back(FGlyphs.Origin() + position);
     return FPixels.Write(Image, Origin, size(), FBackground, FTextColor, FGlyphs.Font(),
-                         FGlyphs.Indexes(), FPositions);
+                         FGlyphs.Origin(), FGlyphs.Indexes(), FGlyphs.Positions());
   }
 
  protected:
@@ -79,7 +75,6 @@ class TLabel::View final : public QWidget {
   QFont FFont;
   TLabelGlyphs FGlyphs;
   TLabelPixels FPixels;
-  QList<QPointF> FPositions;
   QColor FTextColor;
   QColor FBackground;
   int FFlags = 0;

@@ -62,16 +62,10 @@ QImage TLabelPixels::Drawn(const std::vector<TPlace>& Places, int Left, int Widt
   return image;
 }
 
-void TLabelPixels::Reach(const std::vector<TPlace>& Places, int* Left, int* Right) const {
-  *Left = 0;
-  *Right = 0;
-  for (size_t i = 0; i < Places.size(); ++i) {
-    const QRectF bounds = FFont.boundingRect(Places[i].Index);
-    const int left = Places[i].Shift + static_cast<int>(std::floor(bounds.left())) - kMargin;
-    const int right = Places[i].Shift + static_cast<int>(std::ceil(bounds.right())) + 1 + kMargin;
-    *Left = i == 0 ? left : std::min(*Left, left);
-    *Right = i == 0 ? right : std::max(*Right, right);
-  }
+void TLabelPixels::Reach(const TPlace& Place, int* Left, int* Right) const {
+  const QRectF bounds = FFont.boundingRect(Place.Index);
+  *Left = static_cast<int>(std::floor(bounds.left())) - kMargin;
+  *Right = static_cast<int>(std::ceil(bounds.right())) + 1 + kMargin;
 }
 
 TLabelPixels::TCover& TLabelPixels::CoverOf(const TPlace& Place) {
@@ -84,7 +78,7 @@ TLabelPixels::TCover& TLabelPixels::CoverOf(const TPlace& Place) {
   // (what changes there), in case the painter draws the two otherwise.
   int left = 0;
   int right = 0;
-  Reach({Place}, &left, &right);
+  Reach(Place, &left, &right);
   const int width = right - left;
   const QImage over = Drawn({Place}, left, width, false);
   const QImage on = Drawn({Place}, left, width, true);
@@ -123,8 +117,8 @@ TLabelPixels::TPiece TLabelPixels::PieceOf(const std::vector<TPlace>& Places, in
 }
 
 bool TLabelPixels::Write(QImage& Image, QPoint Origin, QSize Size, const QColor& Background,
-                         const QColor& Pen, const QRawFont& Font, const QList<quint32>& Indexes,
-                         const QList<QPointF>& Positions) {
+                         const QColor& Pen, const QRawFont& Font, QPointF Line,
+                         const QList<quint32>& Indexes, const QList<QPointF>& Positions) {
   if (Image.depth() != 32 || Size.isEmpty() || Indexes.size() != Positions.size() ||
       !QRect(QPoint(), Image.size()).contains(QRect(Origin, Size)))
     return false;
@@ -137,8 +131,10 @@ bool TLabelPixels::Write(QImage& Image, QPoint Origin, QSize Size, const QColor&
   std::vector<TPlaced>& placed = FPlaced;
   placed.clear();
   for (qsizetype i = 0; i < Indexes.size(); ++i) {
-    const double across = Positions[i].x() * 64;
-    const double down = Positions[i].y() * 64;
+    // The place as drawGlyphRun sums it.
+    const QPointF at = Line + Positions[i];
+    const double across = at.x() * 64;
+    const double down = at.y() * 64;
     if (across != std::floor(across) || down != std::floor(down) || std::abs(across) >= 1 << 24 ||
         std::abs(down) >= 1 << 15)
       return false;

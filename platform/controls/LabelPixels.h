@@ -26,12 +26,13 @@
 class TLabelPixels {
  public:
   // Writes into Image, from Origin, the pixels of a box of Size filled with Background, with the
-  // glyphs Indexes of Font drawn in Pen at Positions (from the box's top left), as
-  // QPainter::fillRect and then drawGlyphRun(QPointF(), ...) write them clipped to the box, and
-  // says so. Writes nothing and says false where it cannot: an image of other than 32 bits a
-  // pixel, a box that does not lie within it, places not in whole 64ths of a pixel.
+  // glyphs Indexes of Font drawn in Pen at Positions from Line (in the box's coordinates), as
+  // QPainter::fillRect and then drawGlyphRun(Line, ...) write them clipped to the box, and says
+  // so. Writes nothing and says false where it cannot: an image of other than 32 bits a pixel, a
+  // box that does not lie within it, places not in whole 64ths of a pixel.
   bool Write(QImage& Image, QPoint Origin, QSize Size, const QColor& Background, const QColor& Pen,
-             const QRawFont& Font, const QList<quint32>& Indexes, const QList<QPointF>& Positions);
+             const QRawFont& Font, QPointF Line, const QList<quint32>& Indexes,
+             const QList<QPointF>& Positions);
 
  private:
   // A glyph at a place: its index, and its place in 64ths of a pixel; Shift is the whole pixels
@@ -42,8 +43,6 @@ class TLabelPixels {
     int Down = 0;      // its place down
     int Shift = 0;
   };
-  // The columns a glyph alone covers, from Left up to Right, counted from its place's whole
-  // pixel; none where they are equal. Not Usable where the painter may draw it wider than seen.
   // A piece of the line: Width columns from Left (counted from the whole pixel of its first
   // glyph's place), every row of the box, row after row.
   struct TPiece {
@@ -51,6 +50,8 @@ class TLabelPixels {
     int Width = 0;
     std::vector<uint32_t> Pixels;
   };
+  // The columns a glyph alone covers, from Left up to Right, counted from its place's whole
+  // pixel; none where they are equal. Not Usable where the painter may draw it wider than seen.
   struct TCover {
     bool Usable = false;
     int Left = 0;
@@ -66,9 +67,9 @@ class TLabelPixels {
   // high as the box and Width wide: on the box's colour where Background is true, and on nothing
   // where not.
   QImage Drawn(const std::vector<TPlace>& Places, int Left, int Width, bool Background) const;
-  // Where the glyphs of Places may reach, in columns from the whole pixel of the first one's
-  // place: their bounds in the font, and a margin.
-  void Reach(const std::vector<TPlace>& Places, int* Left, int* Right) const;
+  // Where a glyph may reach, in columns from its place's whole pixel: its bounds in the font,
+  // and a margin.
+  void Reach(const TPlace& Place, int* Left, int* Right) const;
   TCover& CoverOf(const TPlace& Place);
   TPiece PieceOf(const std::vector<TPlace>& Places, int Left, int Right) const;
 

@@ -139,11 +139,8 @@ TEST_P(LabelGlyphsTest, WrittenLinesHaveThePaintersPixels) {
               run.setPositions(glyphs.Positions());
               painter.drawGlyphRun(glyphs.Origin(), run);
             }
-            QList<QPointF> places;
-            for (const QPointF& place : glyphs.Positions())
-              places.push_back(glyphs.Origin() + place);
             const bool wrote = pixels.Write(fast, origin, box, colour[0], colour[1], glyphs.Font(),
-                                            glyphs.Indexes(), places);
+                                            glyphs.Origin(), glyphs.Indexes(), glyphs.Positions());
             written += wrote;
             EXPECT_TRUE(wrote);
             ASSERT_EQ(fast, painted)
@@ -178,8 +175,8 @@ TEST(LabelPixelsTest, WriteNothingWhereTheyCannotPromise) {
     image.fill(Qt::magenta);
     const QImage before = image;
     TLabelPixels pixels;
-    EXPECT_FALSE(
-        pixels.Write(image, c.Origin, QSize(20, 15), Qt::white, Qt::black, raw, glyphs, {c.Place}));
+    EXPECT_FALSE(pixels.Write(image, c.Origin, QSize(20, 15), Qt::white, Qt::black, raw, QPointF(),
+                              glyphs, {c.Place}));
     EXPECT_EQ(image, before);
   }
 }

@@ -47,6 +47,14 @@ QImage PaintedBy(QWidget& Window, const QRect& Area, const std::function<void()>
   return static_cast<QImage*>(store->paintDevice())->copy(Area);
 }
 
+// Puts a picture control showing Picture on Form, at Bounds.
+void AddPicture(TForm& Form, const QRect& Bounds, const QImage& Picture) {
+  auto* picture = new TImage(&Form);
+  picture->SetParentComponent(&Form);
+  picture->SetBounds(Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height());
+  picture->SetPicture(Picture);
+}
+
 using RepaintTest = MainWindowTest;
 
 // The read-out repainted alone gives the pixels of its widget's repaint, the hand over it
@@ -91,24 +99,18 @@ TEST(RepaintAloneTest, LeavesToThePlainWayWhatItCannotPromise) {
       {"an opaque label on a shown window", [](TForm&, TLabel&) {}, true},
       {"a picture over it",
        [](TForm& form, TLabel&) {
-         auto* picture = new TImage(&form);
-         picture->SetParentComponent(&form);
-         picture->SetBounds(15, 12, 10, 10);
          QImage dot(10, 10, QImage::Format_ARGB32_Premultiplied);
          dot.fill(QColor(0, 0, 255, 128));
-         picture->SetPicture(dot);
+         AddPicture(form, QRect(15, 12, 10, 10), dot);
        },
        true},
       {"a picture whose visible pixels lie beside it",
        [](TForm& form, TLabel&) {
-         auto* picture = new TImage(&form);
-         picture->SetParentComponent(&form);
-         picture->SetBounds(5, 5, 40, 40);
          QImage corner(40, 40, QImage::Format_ARGB32_Premultiplied);
          corner.fill(Qt::transparent);
          for (int y = 30; y < 40; ++y)
            for (int x = 30; x < 40; ++x) corner.setPixel(x, y, qRgba(0, 0, 255, 255));
-         picture->SetPicture(corner);
+         AddPicture(form, QRect(5, 5, 40, 40), corner);
        },
        true},
       {"a widget of no control over it",
