@@ -25,6 +25,8 @@ int RunMainWindow(int& Argc, char** Argv, const std::function<void()>& Started) 
   Application().SetDesktopId(VINTARO_APP_ID);
   if (Started) Started();
   int code = 1;
+  // Run shows the window right after it is built: the window manager maps it meanwhile.
+  Application().ShowMainFormWhileBuilt = true;
   Application().Dispatch([&] {
     Application().CreateForm(ZelmorOkno);
     code = Application().Run();

@@ -99,6 +99,9 @@ class TComponent : public TPersistent {
   // Called by the form reader once the whole form description has been read and csLoading is
   // cleared.
   virtual void Loaded() {}
+  // Called by the form reader on the component it reads a form description into (the root)
+  // once the root's own properties are read, before the components inside it.
+  virtual void OwnPropertiesRead() {}
   // Called by the form reader for a component nested inside another in the form description.
   virtual void SetParentComponent(TComponent* Parent) { (void)Parent; }
   // The component inside which the form writer writes this one, or nullptr for the root.

@@ -34,6 +34,7 @@ class ComponentReader final : public TFiler {
     Begin(Root);
     Guard(Form.Name, Form.Where, [&] { Root.SetName(Form.Name); });
     ReadProperties(Root, Form.Properties, Form.Name);
+    Root.OwnPropertiesRead();
     for (const FormObject& child : Form.Children) ReadChild(child, Root);
     for (const TFieldEntry* field : Root.ClassType().AllFields()) {
       if (!Root.FindComponent(field->Name))

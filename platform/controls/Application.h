@@ -53,6 +53,11 @@ class TApplication : public TComponent {
   }
 
   TForm* MainForm() const { return FMainForm; }
+  // For a start-up that creates the main form and runs at once: the main form, when it has a
+  // colour key, goes to the window system as soon as its own properties are read, while its
+  // controls are built and OnCreate runs, with nothing drawn in it until Run shows it. Only
+  // the Qt back end does so on X11 and Wayland; off by default.
+  bool ShowMainFormWhileBuilt = false;
   // A form that goes away is no longer the main form; the next one created becomes it.
   void FormDestroyed(const TForm* Form) {
     if (FMainForm == Form) FMainForm = nullptr;

@@ -186,7 +186,14 @@ void TControl::SetParentComponent(TComponent* Parent) {
   if (FWidget && parentWidget) {
     FWidget->setParent(parentWidget);
     FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
-    FWidget->show();
+    // A form on its way to the screen while it is built shows its controls when Show draws it:
+    // a control shown now would be offered to assistive technology before OnCreate said what
+    // it is.
+    auto* form = dynamic_cast<TForm*>(Parent);
+    if (form && form->ShownAhead())
+      form->ShowWhenDrawn(*FWidget);
+    else
+      FWidget->show();
   }
 }
 

@@ -63,6 +63,11 @@ void TForm::InitFromResource() {
   auto it = resources.find(ClassName());
   if (it == resources.end())
     throw EResNotFound(Format("Resource %s not found", ClassName().c_str()));
-  ReadComponentRes(*this, it->second.first, it->second.second);
-  OnCreate(this);
+  try {
+    ReadComponentRes(*this, it->second.first, it->second.second);
+    OnCreate(this);
+  } catch (...) {
+    BuildFailed();
+    throw;
+  }
 }

@@ -349,7 +349,8 @@ void TForm::SetDoubleBuffered(bool Value) {
 void TForm::Loaded() {
   TComponent::Loaded();
   FWindow->setFont(FFont.ToQFont());
-  FWindow->move(Left, Top);
+  // A window sent ahead has been placed already (centred, where its position says so).
+  if (!FShownAhead) FWindow->move(Left, Top);
 }
 
 namespace {
@@ -368,7 +369,27 @@ void PrefaultBackBuffer(QWidget& Window) {
 
 }  // namespace
 
-void TForm::Show() {
+void TForm::OwnPropertiesRead() {
+  // The window manager takes some milliseconds to frame and map a new window: while it does,
+  // the controls are built and OnCreate runs, rather than before it starts. The size, the
+  // place and the colour key are known now; the one-pixel shape that nothing is drawn in (see
+  // Show) hides the window until Run shows it, and on Wayland nothing shows before a frame.
+  if (!Application().ShowMainFormWhileBuilt || Application().MainForm() != this ||
+      !TransparentColor || FShown)
+    return;
+  FWindow->setFont(FFont.ToQFont());
+  FWindow->move(Left, Top);
+  SendToWindowSystem();
+  FShownAhead = true;
+}
+
+void TForm::BuildFailed() {
+  if (!FShownAhead) return;
+  FShownAhead = false;
+  FWindow->hide();
+}
+
+bool TForm::SendToWindowSystem() {
   if (!FShown && (Position == poScreenCenter || Position == poDesktopCenter)) {
     QScreen* screen = FWindow->screen() ? FWindow->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -395,6 +416,26 @@ void TForm::Show() {
   if (QWindow* handle = FWindow->windowHandle()) handle->installEventFilter(FWindow.get());
   FWindow->raise();
   FWindow->activateWindow();
+  return wasVisible;
+}
+
+void TForm::Show() {
+  // A window sent ahead (OwnPropertiesRead) is on its way already, with nothing drawn yet.
+  const bool ahead = FShownAhead;
+  FShownAhead = false;
+  if (ahead) {
+    // The controls show now, described by OnCreate for assistive technology; one given the
+    // focus while hidden (the log, first in the tab order) takes it: Qt keeps such a wish in
+    // the hidden widget alone.
+    QWidget* focus = nullptr;
+    for (QWidget* widget : FShowLater) {
+      if (QWidget* wanted = widget->focusWidget()) focus = wanted;
+      widget->show();
+    }
+    FShowLater.clear();
+    if (focus) focus->setFocus();
+  }
+  const bool wasVisible = ahead ? false : SendToWindowSystem();
   UpdateShape();
   // The first frame writes the whole back buffer: its memory is asked for in one go while the
   // window manager maps the window, rather than a page at a time as the first frame is drawn.

@@ -54,6 +54,9 @@ class TForm : public TComponent {
   // Reads the registered description of this form's class into it, then runs OnCreate. Throws
   // EResNotFound when no description is registered, and the reader's errors.
   void InitFromResource();
+  // Building the form from its description failed: a window that went to the window system
+  // while the form was built goes again.
+  void BuildFailed();
 
   int32_t Left = 0;
   int32_t Top = 0;
@@ -155,6 +158,17 @@ class TForm : public TComponent {
   // The window's current shape (empty while no colour key applies).
   const QRegion& Shape() const;
   void UpdateShape();
+  // The main form of a start-up that shows it right away goes to the window system here (see
+  // TApplication::ShowMainFormWhileBuilt).
+  void OwnPropertiesRead() override;
+  // Whether the window went to the window system while the form is built, not drawn yet; the
+  // controls' widgets made meanwhile are shown by Show.
+  bool ShownAhead() const {
+    return FShownAhead;
+  }
+  void ShowWhenDrawn(QWidget& Widget) {
+    FShowLater.push_back(&Widget);
+  }
 #endif
 
  private:
@@ -183,6 +197,11 @@ class TForm : public TComponent {
   QRegion FShape;
   bool FShapePending = false;
   bool FIconGiven = false;
+  // Gone to the window system while the form was built; Show draws it.
+  bool FShownAhead = false;
+  std::vector<QWidget*> FShowLater;
+  // Sends the window to the window system; false when it was not visible before.
+  bool SendToWindowSystem();
 #endif
 };
 

@@ -7,11 +7,13 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QRegion>
 #include <QTableView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "app/EmbeddedForm.h"
 #include "app/ZelmorKod.h"
 #include "platform/Exceptions.h"
 #include "platform/FormReader.h"
@@ -52,6 +54,41 @@ TEST(StartupTest, BuildsTheMainWindowFromTheEmbeddedFormAndRunsFormCreate) {
     EXPECT_EQ(font.pixelSize(), 11);
   }
   delete window;
+}
+
+// A start-up that runs at once sends the main window to the window system while its controls
+// are built: it is on its way with a shape of one pixel, and the controls show, the log with
+// the focus, once Show draws it. A build that fails takes the window back.
+TEST(StartupTest, TheMainFormGoesToTheWindowSystemWhileItIsBuilt) {
+  Application().ShowMainFormWhileBuilt = true;
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  Application().ShowMainFormWhileBuilt = false;
+  QWidget* widget = window->Widget();
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_EQ(widget->mask(), QRegion(0, 0, 1, 1));
+  EXPECT_FALSE(window->czasy->Widget()->isVisible());
+  EXPECT_FALSE(window->StartStop->Widget()->isVisible());
+  window->Show();
+  EXPECT_TRUE(window->czasy->Widget()->isVisible());
+  EXPECT_TRUE(window->StartStop->Widget()->isVisible());
+  EXPECT_EQ(widget->focusWidget(), window->czasy->Widget());
+  EXPECT_NE(widget->mask(), QRegion(0, 0, 1, 1));
+  EXPECT_FALSE(widget->mask().isEmpty());
+  delete window;
+
+  const auto bytes = TextFormToBinary(
+      "object ZelmorOkno: TZelmorOkno\n  TransparentColor = True\n"
+      "  object czas: TNoSuchControl\n  end\nend\n");
+  RegisterFormResource("TZelmorOkno", bytes.data(), bytes.size());
+  Application().ShowMainFormWhileBuilt = true;
+  TZelmorOkno* failed = nullptr;
+  EXPECT_THROW(Application().CreateForm(failed), Exception);
+  Application().ShowMainFormWhileBuilt = false;
+  RegisterFormResource("TZelmorOkno", ZelmorKodForm, ZelmorKodFormSize);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_FALSE(failed->Widget()->isVisible());
+  delete failed;
 }
 
 TEST(StartupTest, AFormThatNamesAMissingHandlerFailsClearly) {

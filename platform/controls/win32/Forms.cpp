@@ -676,6 +676,9 @@ void TForm::Loaded() {
   }
 }
 
+// A Win32 window goes to the system only when Run shows it: nothing was shown to take back.
+void TForm::BuildFailed() {}
+
 void TForm::Show() {
   HWND handle = FWindow->Handle;
   if (!FShown && (Position == poScreenCenter || Position == poDesktopCenter)) {
