@@ -348,9 +348,14 @@ void TForm::SetDoubleBuffered(bool Value) {
 
 void TForm::Loaded() {
   TComponent::Loaded();
+  // A window sent ahead took its font and place then (and was centred, where its position says
+  // so).
+  if (!FShownAhead) TakeFontAndPlace();
+}
+
+void TForm::TakeFontAndPlace() {
   FWindow->setFont(FFont.ToQFont());
-  // A window sent ahead has been placed already (centred, where its position says so).
-  if (!FShownAhead) FWindow->move(Left, Top);
+  FWindow->move(Left, Top);
 }
 
 namespace {
@@ -377,8 +382,7 @@ void TForm::OwnPropertiesRead() {
   if (!Application().ShowMainFormWhileBuilt || Application().MainForm() != this ||
       !TransparentColor || FShown)
     return;
-  FWindow->setFont(FFont.ToQFont());
-  FWindow->move(Left, Top);
+  TakeFontAndPlace();
   SendToWindowSystem();
   FShownAhead = true;
 }
@@ -386,6 +390,7 @@ void TForm::OwnPropertiesRead() {
 void TForm::BuildFailed() {
   if (!FShownAhead) return;
   FShownAhead = false;
+  FShowLater.clear();
   FWindow->hide();
 }
 

@@ -202,6 +202,8 @@ class TForm : public TComponent {
   std::vector<QWidget*> FShowLater;
   // Sends the window to the window system; false when it was not visible before.
   bool SendToWindowSystem();
+  // The form's font and place, as its description gives them, to the window.
+  void TakeFontAndPlace();
 #endif
 };
 
