@@ -18,6 +18,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Timer.h"
+#include "timing/HandShown.h"
 
 class TZelmorOkno : public TForm {
   VCL_CLASS(TZelmorOkno, TForm)
@@ -86,9 +87,10 @@ class TZelmorOkno : public TForm {
   void DrawHand(double Angle);
   // The angle the hand was last drawn at (none before the first drawing).
   double FHandAngle = -1;
-  // The stored hand as last decoded, and the stored bytes it came from: decoding it at every
-  // tick would take a fifth of a per cent of a core while timing runs, as much as the turn.
-  TPNGObject FHand;
+  // The stored hand as last decoded, kept for turning, and the stored bytes it came from:
+  // decoding it at every tick would take a fifth of a per cent of a core while timing runs, as
+  // much as the turn.
+  TTurningPicture FHand;
   std::string FHandBytes;
 
   // Timing (timing/Stopwatch.cpp).

@@ -31,6 +31,7 @@
 #include "platform/Streams.h"
 #include "platform/controls/Application.h"
 #include "timing/HandRotation.h"
+#include "timing/HandShown.h"
 
 namespace {
 
@@ -192,6 +193,32 @@ void BM_ImageSetPicture(benchmark::State& State) {
   delete window;
 }
 BENCHMARK(BM_ImageSetPicture);
+
+// The hand turned by 45 degrees and shown by the window's hand control: made whole and handed
+// to the control (the plain way, RotatePngImage and SetPicture), and written straight into the
+// control's memory, as DrawHand does (TTurningPicture).
+void BM_TurnThenSetPicture(benchmark::State& State) {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  for (auto _ : State) {
+    TPNGObject turned;
+    RotatePngImage(Hand(), turned, 45);
+    window->ipng->SetPicture(turned);
+  }
+  delete window;
+}
+BENCHMARK(BM_TurnThenSetPicture);
+
+void BM_ShowTurnedPicture(benchmark::State& State) {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  const TTurningPicture hand(Hand());
+  for (auto _ : State) hand.ShowTurned(45, *window->ipng);
+  delete window;
+}
+BENCHMARK(BM_ShowTurnedPicture);
 
 void BM_QtLabelSetPixmapPeer(benchmark::State& State) {
   SetUpApplication();

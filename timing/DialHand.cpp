@@ -8,7 +8,7 @@
 #include "assets/Dane.h"
 #include "platform/PNGImage.h"
 #include "timing/HandAngle.h"
-#include "timing/HandRotation.h"
+#include "timing/HandShown.h"
 
 void TZelmorOkno::animTimer(TObject*) {
   // While the angle stays (stopped, or before the first start) the hand would be drawn again
@@ -28,18 +28,18 @@ void TZelmorOkno::DrawHand(double Angle) {
                : std::string_view();
     if (bytes != FHandBytes) {
       FHandBytes = bytes;
-      FHand = TPNGObject();
+      FHand = TTurningPicture();
       if (stored) {
         stored->SetPosition(0);
-        FHand.LoadFromStream(*stored);
+        TPNGObject hand;
+        hand.LoadFromStream(*stored);
+        FHand = TTurningPicture(std::move(hand));
       }
     }
   } catch (const Exception&) {
     // Without a readable hand the dial shows none (a failed load leaves the picture empty),
     // rather than an error ten times a second.
   }
-  TPNGObject turned;
-  RotatePngImage(FHand, turned, Angle);
-  ipng->SetPicture(turned);
+  FHand.ShowTurned(Angle, *ipng);
   FHandAngle = Angle;
 }

@@ -15,15 +15,6 @@ namespace {
 // 2 pi at x87 extended precision.
 constexpr long double kTwoPi = 6.28318530717958647703L;
 
-// The step in memory from row 0 to row 1 of a picture's colour or alpha rows, which may be
-// negative; with one row there is no step to take.
-ptrdiff_t ColourStep(const TPNGObject& Picture) {
-  return Picture.Height() > 1 ? Picture.Scanline(1) - Picture.Scanline(0) : 0;
-}
-ptrdiff_t AlphaStep(const TPNGObject& Picture) {
-  return Picture.Height() > 1 ? Picture.AlphaScanline(1) - Picture.AlphaScanline(0) : 0;
-}
-
 }  // namespace
 
 void TurnPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) {
@@ -54,27 +45,32 @@ void TurnPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) 
   }
 }
 
-void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle) {
+TTurnGeometry TurnGeometry(int W, int H, double Angle) {
   const double a = NormalizeAngle(Angle);
   const auto rad = static_cast<double>(-(static_cast<long double>(a) * kTwoPi) / 360.0L);
-  const auto s = static_cast<float>(std::sin(rad));
-  const auto c = static_cast<float>(std::cos(rad));
-  const int W = Source.Width();
-  const int H = Source.Height();
-
+  TTurnGeometry turn;
+  turn.s = static_cast<float>(std::sin(rad));
+  turn.c = static_cast<float>(std::cos(rad));
   // When the corners would move by a pixel at most there is nothing to turn. A NaN angle
   // fails the comparison and lands here too.
-  if (!(std::fabs(rad) * std::max(W, H) > 1.0)) {
+  turn.Still = !(std::fabs(rad) * std::max(W, H) > 1.0);
+  if (turn.Still) return turn;
+  turn.TurnedW = std::abs(RoundEven(H * double{turn.s})) + std::abs(RoundEven(W * double{turn.c}));
+  turn.TurnedH = std::abs(RoundEven(W * double{turn.s})) + std::abs(RoundEven(H * double{turn.c}));
+  return turn;
+}
+
+void RotatePngImage(const TPNGObject& Source, TPNGObject& Dest, double Angle) {
+  const TTurnGeometry turn = TurnGeometry(Source.Width(), Source.Height(), Angle);
+  if (turn.Still) {
     if (&Dest != &Source) Dest.Assign(Source);
     return;
   }
-
-  const int64_t DW = std::abs(RoundEven(H * double{s})) + std::abs(RoundEven(W * double{c}));
-  const int64_t DH = std::abs(RoundEven(W * double{s})) + std::abs(RoundEven(H * double{c}));
   // The new picture is made whole before Dest is touched; a size over the limits is refused
   // here.
   TPNGObject turned;
-  turned.CreateForWriting(Source.ColorType(), static_cast<int>(DW), static_cast<int>(DH));
-  TurnContentPixels(Source, turned, s, c);
+  turned.CreateForWriting(Source.ColorType(), static_cast<int>(turn.TurnedW),
+                          static_cast<int>(turn.TurnedH));
+  TurnContentPixels(Source, turned, turn.s, turn.c);
   Dest.Swap(turned);
 }

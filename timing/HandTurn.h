@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,15 @@
 // The nearest integer, ties to even (the default rounding mode).
 inline int64_t RoundEven(double X) {
   return std::llrint(X);
+}
+
+// The step in memory from row 0 to row 1 of a picture's colour or alpha rows, which may be
+// negative; with one row there is no step to take.
+inline ptrdiff_t ColourStep(const TPNGObject& Picture) {
+  return Picture.Height() > 1 ? Picture.Scanline(1) - Picture.Scanline(0) : 0;
+}
+inline ptrdiff_t AlphaStep(const TPNGObject& Picture) {
+  return Picture.Height() > 1 ? Picture.AlphaScanline(1) - Picture.AlphaScanline(0) : 0;
 }
 
 // Where the pixels of a picture of TurnedW x TurnedH come from when a picture of W x H is turned
@@ -50,6 +60,31 @@ class TTurnMap {
   std::vector<double> FColumnC, FColumnS;
   double FRowS = 0, FRowC = 0;
 };
+
+// How a picture of W x H turns by an angle in degrees, clockwise: the single-precision sine and
+// cosine of the turn, the size of the picture just large enough for the turned rectangle, and
+// whether the corners would move by about a pixel at most (a NaN angle too), when the picture
+// is left as it is (and the size is not worked out).
+struct TTurnGeometry {
+  float s = 0, c = 1;
+  int64_t TurnedW = 0, TurnedH = 0;
+  bool Still = true;
+};
+TTurnGeometry TurnGeometry(int W, int H, double Angle);
+
+// Where the pixels of a picture lie that differ from its blank pixel (the colour of its
+// bottom-left pixel and, with alpha, alpha 0), which is what a turn puts where nothing of the
+// picture lands: columns [X0, X1) of rows [Y0, Y1), empty when Y0 == Y1.
+struct TContentBox {
+  int X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+};
+TContentBox ContentBox(const TPNGObject& Source);
+
+// The rectangle of a picture of TurnedW x TurnedH, Source (W x H) turned as the sine and cosine
+// s and c say, whose pixels may come from Box of Source: a little larger than Box turned, and
+// within the turned picture. Box is not empty.
+TContentBox TurnedBox(const TContentBox& Box, int W, int H, int TurnedW, int TurnedH, float s,
+                      float c);
 
 // Fills every pixel of Turned, already made at the turned size with Source's colour type, with
 // the pixel of Source that lands on it when Source is turned by the angle whose single-precision

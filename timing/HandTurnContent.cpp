@@ -10,12 +10,6 @@
 
 namespace {
 
-// Where the pixels of the source lie that differ from what a turn puts where nothing of the
-// source lands: columns [X0, X1) of rows [Y0, Y1), empty when Y0 == Y1.
-struct TContentBox {
-  int X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
-};
-
 // Count copies of the three bytes of Pixel, one after the other.
 std::vector<uint8_t> Repeated(const uint8_t* Pixel, int Count) {
   std::vector<uint8_t> row(3 * static_cast<size_t>(Count));
@@ -55,7 +49,7 @@ class TBlank {
   std::vector<uint8_t> FRow, FZeros;
 };
 
-TContentBox ContentBox(const TPNGObject& Source, const TBlank& Blank) {
+TContentBox BoxOfContent(const TPNGObject& Source, const TBlank& Blank) {
   const int W = Source.Width();
   const int H = Source.Height();
   TContentBox box;
@@ -79,8 +73,12 @@ TContentBox ContentBox(const TPNGObject& Source, const TBlank& Blank) {
   return box;
 }
 
-// The rectangle of the turned picture whose pixels may come from the box, a little larger than
-// the box turned: columns [X0, X1) of rows [Y0, Y1), within the picture.
+}  // namespace
+
+TContentBox ContentBox(const TPNGObject& Source) {
+  return BoxOfContent(Source, TBlank(Source));
+}
+
 TContentBox TurnedBox(const TContentBox& Box, int W, int H, int DW, int DH, float s, float c) {
   // In the doubled coordinates of TTurnMap a source column sx comes from u within 2 of
   // 2 * sx - W + 1, so the box's columns come from u in [2 * X0 - W - 1, 2 * X1 - W + 1], and
@@ -107,14 +105,12 @@ TContentBox TurnedBox(const TContentBox& Box, int W, int H, int DW, int DH, floa
   return turned;
 }
 
-}  // namespace
-
 void TurnContentPixels(const TPNGObject& Source, TPNGObject& Turned, float s, float c) {
   const int DW = Turned.Width();
   const int DH = Turned.Height();
   const bool withAlpha = Source.ColorType() == COLOR_RGBALPHA;
   const TBlank blank(Source);
-  const TContentBox box = ContentBox(Source, blank);
+  const TContentBox box = BoxOfContent(Source, blank);
   // The blank pixel's colour for a whole row of Turned.
   const std::vector<uint8_t> blankRow = Repeated(BlankColour(Source), DW);
 

@@ -298,6 +298,47 @@ void TImage::SetPicture(const TPNGObject& Picture) {
   Show(std::move(image), visible.topLeft(), size, before, visible);
 }
 
+void TImage::WritePicture(int32_t Width, int32_t Height, const TRect& Area,
+                          const TPixelFill& Fill) {
+  const QSize size(Width, Height);
+  if (size.isEmpty()) return SetPicture(QImage());
+  const QRect before = DrawnArea();
+  const QRect area =
+      QRect(Area.Left, Area.Top, Area.Width(), Area.Height()).intersected(QRect(QPoint(), size));
+  if (area.isEmpty()) return Show(QImage(), QPoint(), size, before, QRect());
+  // Only Area is kept, as SetPicture keeps only the part that holds the visible pixels: the
+  // rest is clear.
+  QImage image = TakeBuffer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return Show(QImage(), QPoint(), QSize(), before, std::nullopt);
+  auto* const pixels = reinterpret_cast<uint32_t*>(image.bits());
+  const ptrdiff_t stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+  Fill(pixels, stride);
+  // Premultiplied in place as SetPicture premultiplies, and the visible pixels' bounds taken.
+  int left = area.width(), right = -1, top = area.height(), bottom = -1;
+  for (int y = 0; y < area.height(); ++y) {
+    uint32_t* const row = pixels + y * stride;
+    int first = -1, last = -1;
+    for (int x = 0; x < area.width(); ++x) {
+      const uint32_t alpha = row[x] >> 24;
+      if (alpha == 0) {
+        row[x] = 0;
+        continue;
+      }
+      if (alpha != 255) row[x] = qPremultiply(row[x]);
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) return Show(QImage(), QPoint(), size, before, QRect());
+  Show(std::move(image), area.topLeft(), size, before,
+       QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft()));
+}
+
 namespace {
 
 bool LoadBitmap(QImage& Image, const QByteArray& Bytes) {

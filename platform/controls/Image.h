@@ -2,7 +2,9 @@
 // or centred, drawn with the picture's alpha, and may size itself to the picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,14 @@ class TImage : public TControl {
 
   // Shows a copy of a PNG picture, drawn with its alpha (an empty picture shows nothing).
   void SetPicture(const TPNGObject& Picture);
+  // Writes the pixels of Area of a picture with alpha, Width x Height, whose pixels outside Area
+  // (in the picture's coordinates) are all clear, and shows it as SetPicture shows the same
+  // picture. Fill gets the control's own memory for Area: it writes each row's pixels as
+  // 0xAARRGGBB words, not premultiplied, row Y of Area Y * Stride words after row 0. The whole
+  // picture is never made: a picture that changes ten times a second, mostly clear, is written
+  // once where it is kept.
+  using TPixelFill = std::function<void(uint32_t* Pixels, ptrdiff_t Stride)>;
+  void WritePicture(int32_t Width, int32_t Height, const TRect& Area, const TPixelFill& Fill);
   // Shows the Windows bitmap file that Stream holds from its position; throws EInvalidGraphic
   // when the bytes are not one.
   void LoadBitmapFromStream(TStream& Stream);

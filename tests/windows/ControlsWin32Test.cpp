@@ -1,6 +1,7 @@
 // The Win32 back end's form, pictures, labels, timers and application object, run under Wine:
 // what the form paints (colour, stacking, the colour key, alpha), the events its window turns
 // into control events, the keys, the timers and the locale's separator.
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -173,6 +174,50 @@ TEST_F(FormTest, PngAlphaBlendsOverWhatLiesBeneath) {
   EXPECT_EQ(Painted(1, 1), 0x7F7F7Fu) << "black at alpha 128 over white";
   EXPECT_EQ(Painted(5, 5), 0xFFFFFFu) << "outside the smaller picture";
   EXPECT_EQ(clear->DrawnArea().Width(), 0) << "a picture with no visible pixel draws nowhere";
+}
+
+// A picture written into the control, its Area alone, is painted and drawn where the same
+// picture given whole is.
+TEST_F(FormTest, AWrittenPictureShowsAsTheSamePictureGivenWhole) {
+  Add<TImage>(0, 0, 40, 30)->SetPicture(Png(40, 30, 0xFFFFFF));
+  auto* image = Add<TImage>(2, 3, 20, 16);
+  image->SetCenter(true);
+  // Clear outside columns 3 to 8 of rows 4 to 7; inside, every alpha from clear to opaque.
+  TPNGObject png = Png(12, 10, 0x000000, 0);
+  const TRect area{3, 4, 9, 8};
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      uint8_t* rgb = png.Scanline(y) + 3 * x;
+      rgb[0] = static_cast<uint8_t>(40 * x), rgb[1] = static_cast<uint8_t>(50 * y), rgb[2] = 200;
+      png.AlphaScanline(y)[x] = static_cast<uint8_t>(y == 4 ? 0 : (37 * x + 91 * y) % 256);
+    }
+  const auto paintedAll = [&] {
+    Buffer.Reserve(40, 30);
+    Form->PaintTo(Buffer.DC(), {0, 0, 40, 30});
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) pixels.push_back(Buffer.Pixel(x, y));
+    return pixels;
+  };
+  image->SetPicture(png);
+  const std::vector<uint32_t> whole = paintedAll();
+  const TRect drawn = image->DrawnArea();
+  image->SetPicture(TPNGObject());
+  image->WritePicture(12, 10, area, [&](uint32_t* Pixels, ptrdiff_t Stride) {
+    for (int y = 0; y < area.Height(); ++y)
+      for (int x = 0; x < area.Width(); ++x) {
+        const uint8_t* rgb = png.Scanline(area.Top + y) + 3 * (area.Left + x);
+        Pixels[y * Stride + x] = uint32_t{png.AlphaScanline(area.Top + y)[area.Left + x]} << 24 |
+                                 uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+      }
+  });
+  EXPECT_EQ(paintedAll(), whole);
+  const TRect written = image->DrawnArea();
+  EXPECT_EQ(written.Left, drawn.Left);
+  EXPECT_EQ(written.Top, drawn.Top);
+  EXPECT_EQ(written.Right, drawn.Right);
+  EXPECT_EQ(written.Bottom, drawn.Bottom);
+  EXPECT_EQ(drawn.Top, 3 + 3 + 5) << "the clear first row of the area is not drawn";
 }
 
 TEST_F(FormTest, CentredPictureAndItsDrawnArea) {

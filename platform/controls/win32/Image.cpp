@@ -95,6 +95,18 @@ void TImage::Show(std::vector<uint32_t> Pixels, int32_t Width, int32_t Height, b
   }
 }
 
+namespace {
+
+// An 0xAARRGGBB pixel premultiplied by its alpha, each sample rounded to the nearest.
+uint32_t Premultiplied(uint32_t Pixel) {
+  const uint32_t alpha = Pixel >> 24;
+  if (alpha == 0xFF) return Pixel;
+  auto mul = [alpha](uint32_t C) { return ((C & 0xFF) * alpha + 127) / 255; };
+  return alpha << 24 | mul(Pixel >> 16) << 16 | mul(Pixel >> 8) << 8 | mul(Pixel);
+}
+
+}  // namespace
+
 void TImage::SetPicture(const TPNGObject& Picture) {
   if (Picture.Empty()) return Show({}, 0, 0, false);
   const int32_t width = Picture.Width(), height = Picture.Height();
@@ -105,17 +117,29 @@ void TImage::SetPicture(const TPNGObject& Picture) {
     const uint8_t* a = alpha ? Picture.AlphaScanline(y) : nullptr;
     uint32_t* out = pixels.data() + static_cast<size_t>(y) * width;
     for (int32_t x = 0; x < width; ++x) {
-      const uint32_t r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
       const uint32_t alphaOf = a ? a[x] : 0xFF;
-      if (alphaOf == 0xFF) {
-        out[x] = 0xFF000000u | r << 16 | g << 8 | b;
-      } else {
-        auto mul = [alphaOf](uint32_t C) { return (C * alphaOf + 127) / 255; };
-        out[x] = alphaOf << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);
-      }
+      out[x] = Premultiplied(alphaOf << 24 | uint32_t{rgb[3 * x]} << 16 |
+                             uint32_t{rgb[3 * x + 1]} << 8 | rgb[3 * x + 2]);
     }
   }
   Show(std::move(pixels), width, height, alpha);
+}
+
+void TImage::WritePicture(int32_t Width, int32_t Height, const TRect& Area,
+                          const TPixelFill& Fill) {
+  // The picture is kept whole here, as SetPicture keeps it.
+  if (Width <= 0 || Height <= 0) return Show({}, 0, 0, false);
+  std::vector<uint32_t> pixels(static_cast<size_t>(Width) * Height);
+  const TRect area = Intersect(Area, {0, 0, Width, Height});
+  if (!IsEmpty(area)) {
+    uint32_t* const origin = pixels.data() + static_cast<size_t>(area.Top) * Width + area.Left;
+    Fill(origin, Width);
+    for (int32_t y = 0; y < area.Height(); ++y) {
+      uint32_t* const row = origin + static_cast<size_t>(y) * Width;
+      for (int32_t x = 0; x < area.Width(); ++x) row[x] = Premultiplied(row[x]);
+    }
+  }
+  Show(std::move(pixels), Width, Height, true);
 }
 
 void TImage::LoadBitmapFromStream(TStream& Stream) {
