@@ -38,8 +38,9 @@ void TTurningPicture::ShowTurned(double Angle, TImage& Image) const {
 
   const int boxWidth = FBox.X1 - FBox.X0;
   if (turn.Still) {
+    // The box lies within the picture: the area Fill is given is the box.
     return Image.WritePicture(FWidth, FHeight, TRect{FBox.X0, FBox.Y0, FBox.X1, FBox.Y1},
-                              [&](uint32_t* Pixels, ptrdiff_t Stride) {
+                              [&](uint32_t* Pixels, ptrdiff_t Stride, const TRect&) {
                                 for (int y = 0; y < FBox.Y1 - FBox.Y0; ++y)
                                   for (int x = 0; x < boxWidth; ++x)
                                     Pixels[y * Stride + x] =
@@ -56,21 +57,23 @@ void TTurningPicture::ShowTurned(double Angle, TImage& Image) const {
   const int DW = static_cast<int>(turn.TurnedW);
   const int DH = static_cast<int>(turn.TurnedH);
   // Nothing but blank pixels: the turned picture is all clear.
-  if (FBox.Y0 == FBox.Y1) return Image.WritePicture(DW, DH, TRect{}, [](uint32_t*, ptrdiff_t) {});
+  if (FBox.Y0 == FBox.Y1)
+    return Image.WritePicture(DW, DH, TRect{}, [](uint32_t*, ptrdiff_t, const TRect&) {});
   const TContentBox area = TurnedBox(FBox, FWidth, FHeight, DW, DH, turn.s, turn.c);
   // Made before the control gives up its memory to the fill, which then cannot fail.
   TTurnMap map(FWidth, FHeight, DW, DH, turn.s, turn.c);
   Image.WritePicture(
-      DW, DH, TRect{area.X0, area.Y0, area.X1, area.Y1}, [&](uint32_t* Pixels, ptrdiff_t Stride) {
-        for (int y = area.Y0; y < area.Y1; ++y) {
+      DW, DH, TRect{area.X0, area.Y0, area.X1, area.Y1},
+      [&](uint32_t* Pixels, ptrdiff_t Stride, const TRect& Area) {
+        for (int y = Area.Top; y < Area.Bottom; ++y) {
           map.SetRow(y);
-          uint32_t* const out = Pixels + (y - area.Y0) * Stride;
-          for (int x = area.X0; x < area.X1; ++x) {
+          uint32_t* const out = Pixels + (y - Area.Top) * Stride;
+          for (int x = Area.Left; x < Area.Right; ++x) {
             const int64_t sx = map.SourceX(x) - FBox.X0;
             const int64_t sy = map.SourceY(x) - FBox.Y0;
             // Outside the content box every pixel is blank, and blank is clear.
             const bool inside = sx >= 0 && sx < boxWidth && sy >= 0 && sy < FBox.Y1 - FBox.Y0;
-            out[x - area.X0] = inside ? FContent[static_cast<size_t>(sy * boxWidth + sx)] : 0;
+            out[x - Area.Left] = inside ? FContent[static_cast<size_t>(sy * boxWidth + sx)] : 0;
           }
         }
       });

@@ -312,7 +312,7 @@ void TImage::WritePicture(int32_t Width, int32_t Height, const TRect& Area,
   if (image.isNull()) return Show(QImage(), QPoint(), QSize(), before, std::nullopt);
   auto* const pixels = reinterpret_cast<uint32_t*>(image.bits());
   const ptrdiff_t stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-  Fill(pixels, stride);
+  Fill(pixels, stride, TRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
   // Premultiplied in place as SetPicture premultiplies, and the visible pixels' bounds taken.
   int left = area.width(), right = -1, top = area.height(), bottom = -1;
   for (int y = 0; y < area.height(); ++y) {

@@ -39,11 +39,12 @@ class TImage : public TControl {
   void SetPicture(const TPNGObject& Picture);
   // Writes the pixels of Area of a picture with alpha, Width x Height, whose pixels outside Area
   // (in the picture's coordinates) are all clear, and shows it as SetPicture shows the same
-  // picture. Fill gets the control's own memory for Area: it writes each row's pixels as
-  // 0xAARRGGBB words, not premultiplied, row Y of Area Y * Stride words after row 0. The whole
-  // picture is never made: a picture that changes ten times a second, mostly clear, is written
-  // once where it is kept.
-  using TPixelFill = std::function<void(uint32_t* Pixels, ptrdiff_t Stride)>;
+  // picture. Fill is given Area, cut to the picture, and the control's own memory for it, and
+  // writes each of its rows as 0xAARRGGBB words, not premultiplied, row Y of the area Y * Stride
+  // words after its row 0; an area that is empty once cut is not filled. The whole picture is
+  // never made: a picture that changes ten times a second, mostly clear, is written once where
+  // it is kept.
+  using TPixelFill = std::function<void(uint32_t* Pixels, ptrdiff_t Stride, const TRect& Area)>;
   void WritePicture(int32_t Width, int32_t Height, const TRect& Area, const TPixelFill& Fill);
   // Shows the Windows bitmap file that Stream holds from its position; throws EInvalidGraphic
   // when the bytes are not one.

@@ -198,6 +198,48 @@ TEST(ImageTest, APngPictureShowsAsQtConvertsIt) {
   }
 }
 
+// A picture written into the control, its area alone, shows as the same picture given whole.
+// An area reaching beyond the picture is cut to it before it is filled; one wholly outside it
+// is not filled at all.
+TEST(ImageTest, AWrittenPictureShowsAsTheSamePictureGivenWhole) {
+  const auto pixel = [](int x, int y) {
+    return qRgba(x * 7 + y, 255 - x, x * 13 + 50 * y, (37 * x + 91 * y) % 256);
+  };
+  struct Case {
+    const char* Name;
+    TRect Area, Cut;
+  };
+  const Case cases[] = {
+      {"within", {3, 2, 30, 9}, {3, 2, 30, 9}},
+      {"beyond every edge", {-4, -1, 50, 20}, {0, 0, 40, 12}},
+      {"wholly outside", {41, 0, 60, 12}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto inCut = [&](int x, int y) {
+      return x >= c.Cut.Left && x < c.Cut.Right && y >= c.Cut.Top && y < c.Cut.Bottom;
+    };
+    TImage whole(nullptr), written(nullptr);
+    for (TImage* image : {&whole, &written}) image->SetBounds(5, 6, 40, 12);
+    whole.SetPicture(MakePng({"", COLOR_RGBALPHA, 40, 12, [&](int x, int y) {
+                                return inCut(x, y) ? pixel(x, y) : qRgba(0, 0, 0, 0);
+                              }}));
+    bool filled = false;
+    written.WritePicture(
+        40, 12, c.Area, [&](uint32_t* Pixels, ptrdiff_t Stride, const TRect& Area) {
+          filled = true;
+          EXPECT_EQ(std::vector<int>({Area.Left, Area.Top, Area.Right, Area.Bottom}),
+                    std::vector<int>({c.Cut.Left, c.Cut.Top, c.Cut.Right, c.Cut.Bottom}));
+          for (int y = Area.Top; y < Area.Bottom; ++y)
+            for (int x = Area.Left; x < Area.Right; ++x)
+              Pixels[(y - Area.Top) * Stride + x - Area.Left] = pixel(x, y);
+        });
+    EXPECT_EQ(filled, c.Cut.Width() > 0);
+    EXPECT_EQ(written.Picture(), whole.Picture());
+    EXPECT_EQ(written.DrawnArea(), whole.DrawnArea());
+  }
+}
+
 // A picture changed again and again at one size reuses the control's pixels, but never those
 // that someone else still holds.
 TEST(ImageTest, ANewPngPictureLeavesEarlierCopiesAlone) {

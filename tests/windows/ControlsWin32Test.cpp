@@ -203,14 +203,18 @@ TEST_F(FormTest, AWrittenPictureShowsAsTheSamePictureGivenWhole) {
   const std::vector<uint32_t> whole = paintedAll();
   const TRect drawn = image->DrawnArea();
   image->SetPicture(TPNGObject());
-  image->WritePicture(12, 10, area, [&](uint32_t* Pixels, ptrdiff_t Stride) {
-    for (int y = 0; y < area.Height(); ++y)
-      for (int x = 0; x < area.Width(); ++x) {
-        const uint8_t* rgb = png.Scanline(area.Top + y) + 3 * (area.Left + x);
-        Pixels[y * Stride + x] = uint32_t{png.AlphaScanline(area.Top + y)[area.Left + x]} << 24 |
-                                 uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-      }
-  });
+  // Given reaching beyond the picture's left edge, the area is filled cut to the picture.
+  image->WritePicture(12, 10, {-2, 4, 9, 8},
+                      [&](uint32_t* Pixels, ptrdiff_t Stride, const TRect& Cut) {
+                        EXPECT_EQ(Cut.Left, 0);
+                        for (int y = Cut.Top; y < Cut.Bottom; ++y)
+                          for (int x = Cut.Left; x < Cut.Right; ++x) {
+                            const uint8_t* rgb = png.Scanline(y) + 3 * x;
+                            Pixels[(y - Cut.Top) * Stride + x - Cut.Left] =
+                                uint32_t{png.AlphaScanline(y)[x]} << 24 | uint32_t{rgb[0]} << 16 |
+                                uint32_t{rgb[1]} << 8 | rgb[2];
+                          }
+                      });
   EXPECT_EQ(paintedAll(), whole);
   const TRect written = image->DrawnArea();
   EXPECT_EQ(written.Left, drawn.Left);

@@ -133,7 +133,7 @@ void TImage::WritePicture(int32_t Width, int32_t Height, const TRect& Area,
   const TRect area = Intersect(Area, {0, 0, Width, Height});
   if (!IsEmpty(area)) {
     uint32_t* const origin = pixels.data() + static_cast<size_t>(area.Top) * Width + area.Left;
-    Fill(origin, Width);
+    Fill(origin, Width, area);
     for (int32_t y = 0; y < area.Height(); ++y) {
       uint32_t* const row = origin + static_cast<size_t>(y) * Width;
       for (int32_t x = 0; x < area.Width(); ++x) row[x] = Premultiplied(row[x]);
