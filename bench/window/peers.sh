@@ -32,7 +32,7 @@
 #
 # Usage: bench/window/peers.sh [BUILD_DIR]     (default: build/ at the top of the repository)
 # Environment, as for figures.sh: FIGURES_ROUNDS (5), FIGURES_SECONDS (20, for each state),
-# FIGURES_STARTS (4, raised where needed so that every program starts at least 10 times),
+# FIGURES_STARTS (9 here, raised where needed so that every program starts at least 10 times),
 # FIGURES_SETTLE (1), FIGURES_WARMUP (1); FIGURES_PEER, FIGURES_PEER_CLASS and FIGURES_PEER_LABEL
 # put another program in the bare window's place.
 # Needs VintaroStartupProbe, BareWindowPeer, FirstPixelsWatch and XlibFloor in BUILD_DIR; builds
@@ -48,6 +48,10 @@ build=$(cd "${1:-$root/build}" && pwd)
 # shellcheck source=SCRIPTDIR/lib.sh
 . "$root/bench/window/lib.sh"
 read_knobs
+# Fifty first paints of each program by default, not twenty-five: one start's first paint moves
+# by half or more with what else the machine does, and the median of 25 left the ratio to the
+# bare window 4 % either way from one run to the next.
+[ -n "${FIGURES_STARTS:-}" ] || starts=9
 [ $((rounds * (starts + 1))) -ge 10 ] || starts=$(((10 + rounds - 1) / rounds - 1))
 
 # shellcheck source=SCRIPTDIR/../../scripts/deps.sh
