@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,14 @@ const TPNGObject& Dense() {
   return dense;
 }
 
+// The program's window, made as the program makes it.
+std::unique_ptr<TZelmorOkno> MainWindow() {
+  SetUpApplication();
+  TZelmorOkno* window = nullptr;
+  Application().CreateForm(window);
+  return std::unique_ptr<TZelmorOkno>(window);
+}
+
 // The same pixels as a plain (not premultiplied) QImage.
 QImage ArgbImage(const TPNGObject& Picture) {
   QImage image(Picture.Width(), Picture.Height(), QImage::Format_ARGB32);
@@ -184,13 +193,10 @@ BENCHMARK(BM_QtDecodeAndTurnPeer);
 // the turn. The peer gives a QLabel of the control's size the same pixels as a plain QImage;
 // QPixmap::fromImage premultiplies them, as the control does.
 void BM_ImageSetPicture(benchmark::State& State) {
-  SetUpApplication();
-  TZelmorOkno* window = nullptr;
-  Application().CreateForm(window);
+  const std::unique_ptr<TZelmorOkno> window = MainWindow();
   TPNGObject turned;
   RotatePngImage(Hand(), turned, 45);
   for (auto _ : State) window->ipng->SetPicture(turned);
-  delete window;
 }
 BENCHMARK(BM_ImageSetPicture);
 
@@ -198,25 +204,19 @@ BENCHMARK(BM_ImageSetPicture);
 // to the control (the plain way, RotatePngImage and SetPicture), and written straight into the
 // control's memory, as DrawHand does (TTurningPicture).
 void BM_TurnThenSetPicture(benchmark::State& State) {
-  SetUpApplication();
-  TZelmorOkno* window = nullptr;
-  Application().CreateForm(window);
+  const std::unique_ptr<TZelmorOkno> window = MainWindow();
   for (auto _ : State) {
     TPNGObject turned;
     RotatePngImage(Hand(), turned, 45);
     window->ipng->SetPicture(turned);
   }
-  delete window;
 }
 BENCHMARK(BM_TurnThenSetPicture);
 
 void BM_ShowTurnedPicture(benchmark::State& State) {
-  SetUpApplication();
-  TZelmorOkno* window = nullptr;
-  Application().CreateForm(window);
+  const std::unique_ptr<TZelmorOkno> window = MainWindow();
   const TTurningPicture hand(Hand());
   for (auto _ : State) hand.ShowTurned(45, *window->ipng);
-  delete window;
 }
 BENCHMARK(BM_ShowTurnedPicture);
 
@@ -238,11 +238,8 @@ BENCHMARK(BM_QtLabelSetPixmapPeer);
 // times a second, so it must stay well under a millisecond. The peer does the same with Qt: it
 // decodes the same bytes, turns them and gives them to a QLabel of the control's size.
 void BM_DrawHand(benchmark::State& State) {
-  SetUpApplication();
-  TZelmorOkno* window = nullptr;
-  Application().CreateForm(window);
+  const std::unique_ptr<TZelmorOkno> window = MainWindow();
   for (auto _ : State) window->DrawHand(45);
-  delete window;
 }
 BENCHMARK(BM_DrawHand);
 
@@ -275,15 +272,12 @@ QRegion HandTurnRegion(TZelmorOkno& Window) {
 }
 
 void BM_PaintBackgroundUnderHand(benchmark::State& State) {
-  SetUpApplication();
-  TZelmorOkno* window = nullptr;
-  Application().CreateForm(window);
+  const std::unique_ptr<TZelmorOkno> window = MainWindow();
   const QRegion region = HandTurnRegion(*window);
   QImage target(window->Tlo->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : State)
     window->Tlo->Widget()->render(&target, region.boundingRect().topLeft(), region,
                                   QWidget::DrawChildren);
-  delete window;
 }
 BENCHMARK(BM_PaintBackgroundUnderHand);
 
@@ -300,16 +294,13 @@ class PictureWidget final : public QWidget {
 };
 
 void BM_QtDrawKeyedCopyPeer(benchmark::State& State) {
-  SetUpApplication();
-  TZelmorOkno* window = nullptr;
-  Application().CreateForm(window);
+  const std::unique_ptr<TZelmorOkno> window = MainWindow();
   const QRegion region = HandTurnRegion(*window);
   QImage keyed = window->Tlo->Picture().convertToFormat(QImage::Format_ARGB32);
   const QRgb key = keyed.pixel(0, keyed.height() - 1);
   for (int y = 0; y < keyed.height(); ++y)
     for (int x = 0; x < keyed.width(); ++x)
       if (keyed.pixel(x, y) == key) keyed.setPixel(x, y, 0);
-  delete window;
   PictureWidget peer(keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   QImage target(peer.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : State)

@@ -107,11 +107,6 @@ int64_t RemainingBytes(TStream& Stream) {
   }
 }
 
-bool TooLarge(int64_t Width, int64_t Height) {
-  return Width > TPNGObject::MaxDimension || Height > TPNGObject::MaxDimension ||
-         Width * Height > TPNGObject::MaxPixels;
-}
-
 // Bytes of colour samples in one row: 3 a pixel, rounded up to a multiple of 4.
 size_t ColourStride(int Width) {
   return (static_cast<size_t>(Width) * 3 + 3) & ~size_t{3};
@@ -176,7 +171,7 @@ void SplitRow(const uint8_t* From, uint8_t* Colour, uint8_t* Alpha, png_uint_32 
 // Checks the header's size against the limits and against what the stream still holds, and
 // sets Refusal when it is out of bounds. Nothing of the size has been allocated yet.
 void CheckSize(ReadJob& Job, int BitDepth, int Channels) {
-  if (TooLarge(Job.Width, Job.Height)) {
+  if (TPNGObject::TooLarge(Job.Width, Job.Height)) {
     Job.Refusal = Format(STooLarge, Job.Width, Job.Height, TPNGObject::MaxDimension,
                          static_cast<long long>(TPNGObject::MaxPixels));
     return;

@@ -37,6 +37,10 @@ class TPNGObject {
   static constexpr int MaxDimension = 16384;
   static constexpr int64_t MaxPixels = int64_t{64} * 1024 * 1024;
   static constexpr size_t SpareBytes = 4;
+  // Whether a picture of Width x Height is over those limits.
+  static bool TooLarge(int64_t Width, int64_t Height) {
+    return Width > MaxDimension || Height > MaxDimension || Width * Height > MaxPixels;
+  }
 
   // An empty RGB picture, 0 x 0.
   TPNGObject();

@@ -49,8 +49,7 @@ void TTurningPicture::ShowTurned(double Angle, TImage& Image) const {
   }
   // A picture over the limits is refused here, with the rotation's own message, before the
   // control is touched.
-  if (turn.TurnedW > TPNGObject::MaxDimension || turn.TurnedH > TPNGObject::MaxDimension ||
-      turn.TurnedW * turn.TurnedH > TPNGObject::MaxPixels)
+  if (TPNGObject::TooLarge(turn.TurnedW, turn.TurnedH))
     TPNGObject().CreateForWriting(COLOR_RGBALPHA, static_cast<int>(turn.TurnedW),
                                   static_cast<int>(turn.TurnedH));
 

@@ -7,13 +7,14 @@
 FIGURES_X_PACKAGES="xvfb xauth xdotool x11-utils imagemagick openbox procps"
 
 # The knobs every window benchmark takes from the environment: rounds, seconds of sampling,
-# settling time, warm-up starts and extra starts for first paint.
+# settling time, warm-up starts and extra starts for first paint in each round ($1 by default,
+# or 4).
 read_knobs() {
   rounds=${FIGURES_ROUNDS:-5}
   seconds=${FIGURES_SECONDS:-20}
   settle=${FIGURES_SETTLE:-1}
   warmup=${FIGURES_WARMUP:-1}
-  starts=${FIGURES_STARTS:-4}
+  starts=${FIGURES_STARTS:-${1:-4}}
 }
 
 # utime + stime of a process, all its threads, in clock ticks.

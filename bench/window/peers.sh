@@ -47,11 +47,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 # shellcheck source=SCRIPTDIR/lib.sh
 . "$root/bench/window/lib.sh"
-read_knobs
 # Fifty first paints of each program by default, not twenty-five: one start's first paint moves
 # by half or more with what else the machine does, and the median of 25 left the ratio to the
 # bare window 4 % either way from one run to the next.
-[ -n "${FIGURES_STARTS:-}" ] || starts=9
+read_knobs 9
 [ $((rounds * (starts + 1))) -ge 10 ] || starts=$(((10 + rounds - 1) / rounds - 1))
 
 # shellcheck source=SCRIPTDIR/../../scripts/deps.sh
